@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Corvane needs to build, run and test. Only what is
+# missing is installed; sudo is used when not root.
+set -euo pipefail
+want_build=(cmake g++ make ninja-build libgtest-dev libgmock-dev qt6-base-dev)
+want_test=(python3-pyftpdlib vsftpd curl lftp xvfb xauth clang libclang-rt-dev)
+pkgs=("${want_build[@]}")
+if [ "${1:-}" = "--test" ]; then pkgs+=("${want_test[@]}"); fi
+missing=()
+for p in "${pkgs[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+echo "Installing: ${missing[*]}"
+$SUDO apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

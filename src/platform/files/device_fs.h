@@ -1,0 +1,93 @@
+// The device file system. Device paths are absolute from "\" ("\" and "/" both
+// separate; a path without a leading separator is taken from the root) and live
+// under the device root directory on the host. "." and ".." resolve lexically and
+// never climb above the root. Failures set the handheld's system error numbers.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace files {
+
+enum : std::uint32_t {
+  ERROR_SUCCESS = 0,
+  ERROR_FILE_NOT_FOUND = 2,
+  ERROR_PATH_NOT_FOUND = 3,
+  ERROR_TOO_MANY_OPEN_FILES = 4,
+  ERROR_ACCESS_DENIED = 5,
+  ERROR_INVALID_HANDLE = 6,
+  ERROR_NO_MORE_FILES = 18,
+  ERROR_SHARING_VIOLATION = 32,
+  ERROR_HANDLE_DISK_FULL = 39,
+  ERROR_FILE_EXISTS = 80,
+  ERROR_INVALID_PARAMETER = 87,
+  ERROR_DISK_FULL = 112,
+  ERROR_INVALID_NAME = 123,
+  ERROR_DIR_NOT_EMPTY = 145,
+  ERROR_ALREADY_EXISTS = 183,
+  ERROR_FILENAME_EXCED_RANGE = 206,
+};
+
+enum : std::uint32_t {
+  FILE_ATTRIBUTE_READONLY = 0x01,
+  FILE_ATTRIBUTE_HIDDEN = 0x02,
+  FILE_ATTRIBUTE_DIRECTORY = 0x10,
+  FILE_ATTRIBUTE_NORMAL = 0x80,
+  INVALID_FILE_ATTRIBUTES = 0xFFFFFFFFu,
+};
+
+void SetRoot(const std::filesystem::path& root);
+const std::filesystem::path& Root();
+// The host path of a device path, never outside the root; nullopt for an empty
+// or invalid path.
+std::optional<std::filesystem::path> ToHost(std::wstring_view device_path);
+// The canonical device form ("\a\b") of a device path.
+std::wstring Normalize(std::wstring_view device_path);
+
+std::uint32_t LastError();  // of the calling thread
+void SetLastError(std::uint32_t code);
+
+using Handle = int;
+constexpr Handle kInvalidHandle = -1;
+enum class Access { Read, Write, ReadWrite };
+enum class Disposition {
+  OpenExisting,  // fails when missing
+  CreateAlways,  // creates or truncates
+  CreateNew,     // fails when it exists (ERROR_FILE_EXISTS)
+  OpenAlways,    // opens or creates
+};
+// Reads and writes may be buffered; Close flushes.
+Handle Open(std::wstring_view path, Access access, Disposition disposition);
+long Read(Handle h, void* buffer, std::size_t size);         // bytes, 0 at end, -1 error
+long Write(Handle h, const void* buffer, std::size_t size);  // bytes, -1 error
+bool Close(Handle h);
+std::int64_t Size(Handle h);
+
+struct SystemTime {
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+};
+struct FindData {
+  std::wstring name;
+  std::uint32_t attributes = 0;
+  SystemTime write_time;  // local time
+  std::uint64_t size = 0;
+};
+using FindHandle = int;
+constexpr FindHandle kInvalidFind = -1;
+// Patterns of the handheld: "*.*" matches every name (also names without a dot),
+// "*" and "?" as usual, case-insensitive. The pattern's directory is a device path.
+FindHandle FindFirst(std::wstring_view path_pattern, FindData* data);
+bool FindNext(FindHandle h, FindData* data);
+bool FindClose(FindHandle h);
+bool MatchPattern(std::wstring_view pattern, std::wstring_view name);
+
+std::uint32_t GetAttributes(std::wstring_view path);  // INVALID_FILE_ATTRIBUTES when missing
+bool CreateDirectory(std::wstring_view path);
+bool RemoveDirectory(std::wstring_view path);
+bool DeleteFile(std::wstring_view path);
+bool MoveFile(std::wstring_view from, std::wstring_view to);
+
+}  // namespace files

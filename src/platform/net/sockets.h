@@ -1,0 +1,96 @@
+// BSD sockets reporting the handheld socket library's error numbers (100xx for
+// socket errors, 110xx for resolver failures). Addresses are IPv4 in host byte
+// order; ports in host byte order. Blocking calls wait through threads:: waits, so
+// they wake on a worker stop request.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace net {
+
+constexpr int kInvalidSocket = -1;
+constexpr int kSocketError = -1;
+constexpr std::uint32_t kNoAddress = 0xFFFFFFFFu;
+
+// Error numbers.
+enum : int {
+  WSAEINTR = 10004,
+  WSAEBADF = 10009,
+  WSAEACCES = 10013,
+  WSAEFAULT = 10014,
+  WSAEINVAL = 10022,
+  WSAEMFILE = 10024,
+  WSAEWOULDBLOCK = 10035,
+  WSAEINPROGRESS = 10036,
+  WSAEALREADY = 10037,
+  WSAENOTSOCK = 10038,
+  WSAEDESTADDRREQ = 10039,
+  WSAEMSGSIZE = 10040,
+  WSAEPROTOTYPE = 10041,
+  WSAENOPROTOOPT = 10042,
+  WSAEPROTONOSUPPORT = 10043,
+  WSAESOCKTNOSUPPORT = 10044,
+  WSAEOPNOTSUPP = 10045,
+  WSAEPFNOSUPPORT = 10046,
+  WSAEAFNOSUPPORT = 10047,
+  WSAEADDRINUSE = 10048,
+  WSAEADDRNOTAVAIL = 10049,
+  WSAENETDOWN = 10050,
+  WSAENETUNREACH = 10051,
+  WSAENETRESET = 10052,
+  WSAECONNABORTED = 10053,
+  WSAECONNRESET = 10054,
+  WSAENOBUFS = 10055,
+  WSAEISCONN = 10056,
+  WSAENOTCONN = 10057,
+  WSAESHUTDOWN = 10058,
+  WSAETOOMANYREFS = 10059,
+  WSAETIMEDOUT = 10060,
+  WSAECONNREFUSED = 10061,
+  WSAELOOP = 10062,
+  WSAENAMETOOLONG = 10063,
+  WSAEHOSTDOWN = 10064,
+  WSAEHOSTUNREACH = 10065,
+  WSASYSNOTREADY = 10091,
+  WSAVERNOTSUPPORTED = 10092,
+  WSANOTINITIALISED = 10093,
+  WSAHOST_NOT_FOUND = 11001,
+  WSATRY_AGAIN = 11002,
+  WSANO_RECOVERY = 11003,
+  WSANO_DATA = 11004,
+};
+
+// Error number of the calling thread's last failed call.
+int LastError();
+void SetLastError(int code);
+// Maps an errno value to the error numbers above.
+int FromErrno(int err);
+
+int Startup(int version_major, int version_minor);  // 0 or an error number
+void Cleanup();
+
+int Socket();  // TCP stream socket, or kInvalidSocket
+int SetReuseAddress(int s, bool on);
+int SetLinger(int s, bool on, int seconds);
+int Bind(int s, std::uint32_t addr, std::uint16_t port);
+int Listen(int s, int backlog);
+// Waits for a connection (wakes on a stop request); returns the new socket.
+int Accept(int s, std::uint32_t* peer_addr, std::uint16_t* peer_port);
+int Connect(int s, std::uint32_t addr, std::uint16_t port);
+int Send(int s, const void* data, int len);   // bytes sent or kSocketError
+int Recv(int s, void* data, int len);          // bytes, 0 at end, kSocketError
+int Shutdown(int s);                           // both directions
+int Close(int s);
+int BytesReadable(int s, unsigned long* count);  // the readable-byte-count query
+int GetSockName(int s, std::uint32_t* addr, std::uint16_t* port);
+int GetPeerName(int s, std::uint32_t* addr, std::uint16_t* port);
+
+int GetHostName(char* buffer, int size);
+// First IPv4 address of a name; false with LastError set when not found.
+bool LookupHost(const std::string& name, std::uint32_t* addr);
+// Dotted-decimal parsing (kNoAddress when not an address) and formatting.
+std::uint32_t InetAddr(const std::string& dotted);
+std::string InetNtoa(std::uint32_t addr);
+
+}  // namespace net

@@ -1,0 +1,20 @@
+// Process-wide state of the application shell.
+#pragma once
+
+#include <string>
+
+#include "platform/ui/types.h"
+
+extern ui::Hwnd main_window;   // kNoWindow until created
+extern ui::Hwnd main_dialog;   // kNoWindow until WM_CREATEMAINDLG, and after close
+extern ui::Hwnd command_bar;
+extern std::wstring saved_command_line;  // at most 259 characters
+extern bool debug_window_requested;
+
+// Program-defined window messages and commands.
+enum : unsigned {
+  WM_CREATEMAINDLG = 1124,
+  WM_SCRIPTSTEP = 1125,
+  WM_RASDIALEVENT = 0xCCCD,
+};
+enum : int { CMD_SHOW_TXTYPE = 8100 };
