@@ -1,0 +1,40 @@
+// The program options, the same for every session.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/ui/types.h"
+
+struct ProgramOptions {
+  std::wstring Session;
+  std::wstring MailAddr;
+  std::wstring Viewer = L"pword.exe";
+  wchar_t TxType = L'I';       // 'A', 'I' or 'L'
+  std::uint32_t AutoStart = 0;
+  // The nine flags of "UserFlags", each 0 or 1 (confirm_delete also 2: grey).
+  int receive_unique = 0;          // bit 0
+  int store_unique = 0;            // bit 1
+  int bell = 0;                    // bit 2
+  int prompt_for_name = 0;         // bit 3
+  int verbose = 0;                 // bit 4
+  int confirm_delete = 1;          // bit 5
+  int double_click_transfers = 0;  // bit 6
+  int sort_by_name = 1;            // bit 7
+  int passive_mode = 0;            // bit 8
+  std::uint32_t UserFlags = 160;
+  std::uint32_t TransSize = 511;   // never 0 when used
+  std::wstring install_dir;
+};
+
+// The one set of options.
+extern ProgramOptions program_options;
+// Chosen once at start-up: client height of at least 300 pixels.
+extern bool large_screen;
+
+void LoadOptions();
+void SaveOptions();
+void LoadInstallDir();
+void ChooseScreenLayout(ui::Hwnd main_window);
+// Shows the Options dialog (DLG_OPTIONS or DLG_OPTIONS_SM) modally.
+void ShowOptionsDialog(ui::Hwnd owner);

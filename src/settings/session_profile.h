@@ -1,0 +1,36 @@
+// The current session: destination, login and firewall settings, saved per
+// session name in the registry.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+struct SessionProfile {
+  std::wstring Host;
+  std::wstring Uid;
+  std::wstring Pwd;           // plain
+  std::wstring Dir;
+  std::int32_t Type = 6000;   // 6000 + host type index
+  std::uint32_t Timeout = 65; // seconds
+  std::uint32_t Retries = 0;
+  std::uint32_t FtpPort = 21;
+  std::uint32_t UseGateway = 0;
+  std::uint32_t SavePW = 0;
+  std::wstring GateHost;
+  std::wstring GateUserID;
+  std::wstring GatePassword;  // plain
+  std::uint32_t GateSavePW = 0;
+  std::int32_t GateType = 0;  // 0 "SITE", 1 "Proxy OPEN", 2 "USER with no logon"
+};
+
+// The one current session.
+extern SessionProfile session_profile;
+
+// stored_pwd, when given, receives the stored form of "Pwd".
+bool LoadSession(const std::wstring& name, std::wstring* stored_pwd = nullptr);
+bool SaveSession(const std::wstring& name);
+bool DeleteSession(const std::wstring& name);
+void ListSessions(const std::function<void(const std::wstring&)>& receiver);
+std::wstring EncodePassword(const std::wstring& user, const std::wstring& plain);
+std::wstring DecodePassword(const std::wstring& user, const std::wstring& stored);
