@@ -1,0 +1,12 @@
+// Remote file management: the worker bodies of the remote buttons. Each ends
+// with EndWorker.
+#pragma once
+
+void RemoteChDir();
+void RemoteMkDir();
+void RemoteRmDir();
+// Fetches the selection-mark row in ASCII into the view file and starts the viewer.
+void RemoteView();
+void RemoteRename();
+void RemoteDelete();
+void RemoteRefresh();
