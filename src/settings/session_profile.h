@@ -32,5 +32,8 @@ bool LoadSession(const std::wstring& name, std::wstring* stored_pwd = nullptr);
 bool SaveSession(const std::wstring& name);
 bool DeleteSession(const std::wstring& name);
 void ListSessions(const std::function<void(const std::wstring&)>& receiver);
+// The one rule for "anonymous" (the scramble and the Anonymous Login box): the
+// user name equals "anonymous" without regard to letter case.
+bool IsAnonymousUser(const std::wstring& user);
 std::wstring EncodePassword(const std::wstring& user, const std::wstring& plain);
 std::wstring DecodePassword(const std::wstring& user, const std::wstring& stored);
