@@ -1,0 +1,37 @@
+// The command layer: every command goes through SendCommand, which logs it (the
+// password masked), sends it and reads the whole reply.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/text/format.h"
+
+// Formatted commands hold at most this many characters, narrowed ones bytes.
+constexpr std::size_t kCommandFormatLimit = 89;
+constexpr std::size_t kCommandByteLimit = 255;
+
+// Sends command (without line end) on skt and reads the reply. Returns the reply
+// class: -1 unreadable, 0 no valid reply or not sent, 1..5, or 550. A command
+// that holds CR or LF, or is longer than kCommandByteLimit, is refused with a log
+// line and not sent (0).
+int SendCommand(int skt, std::wstring_view command);
+// Sends an already formatted command, refusing one longer than
+// kCommandFormatLimit characters.
+int SendFormattedCommand(int skt, std::wstring_view command);
+// printf-style variant: the arguments are formatted once, never the result.
+template <class... A>
+int SendCommandF(int skt, std::wstring_view format, const A&... args) {
+  return SendFormattedCommand(skt, text::Format(format, args...));
+}
+
+// Directory and file commands. Each returns last_reply_code / 100; DoMkd returns
+// 550 for the code 550. The X form is tried only after the code 500.
+int DoCwd(int skt, std::wstring_view dir);
+int DoPwd(int skt);
+int DoPasv(int skt);
+int DoMkd(int skt, std::wstring_view dir);
+int DoRmd(int skt, std::wstring_view dir);
+int DoDele(int skt, std::wstring_view name);
+// Reads the reply to an aborted transfer and logs "Got abort response = 550 ".
+int ReadAbortReply(int skt);

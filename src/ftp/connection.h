@@ -1,0 +1,57 @@
+// The control connection and the engine's shared connection state: the three
+// sockets, the command-in-progress counter, the abort request, the connected flag
+// and the last reply. Sockets are plain ints (-1 closed) so that a stopped worker
+// leaves them for the Abort sequence exactly as they stood.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/files/device_fs.h"
+
+extern int ctrl_skt;    // the control connection, -1 when closed
+extern int data_skt;    // the data connection of the transfer in progress
+extern int listen_skt;  // the listening socket of an active-mode transfer
+// Nonzero while a protocol exchange runs; read by the user-interface thread.
+extern std::atomic<int> in_command;
+// Set by Abort; cleared when a reply line read or a file receive begins.
+extern std::atomic<bool> abort_requested;
+extern bool connected;
+extern int last_reply_code;      // three-digit code of the last reply, 0 for none
+extern std::wstring reply_text;  // the last reply line, trailing LF, CR, spaces removed
+// Dotted form of the address most recently named in a connection log line.
+extern std::wstring address_text;
+
+// Limits of the reply reader.
+constexpr int kReplyLineLimit = 4000;    // bytes of one reply line read
+constexpr int kCommandLineLimit = 4096;  // the command line buffer, CR LF included
+
+// The reply timer: timer 10 of the main window, period Timeout seconds.
+constexpr unsigned kReplyTimerId = 10;
+void ArmReplyTimer();
+void StopReplyTimer();
+// The main window's WM_TIMER handler for timer 10 (user-interface thread):
+// writes "Timer has Expired\n" and stops the timer.
+void ReplyTimerExpired();
+
+// Opens the control connection to host (name or dotted address) on the session's
+// FtpPort. Returns the socket or -1.
+int ConnectControl(std::wstring_view host);
+// Opens a data connection (passive mode). addr and port in host byte order.
+int ConnectData(std::uint32_t addr, std::uint16_t port);
+// Sends count bytes in pieces of at most TransSize; returns the bytes sent.
+int SendAll(int skt, const char* bytes, int count);
+// Sends one command line (CR LF added). Bytes sent, or -1 when refused.
+int SendLine(int skt, std::string_view command);
+// Reads one reply line into reply_text. Code 0..999, 421 after an abort request,
+// 0 for an invalid socket, -1 on failure or time-out.
+int ReadReplyLine(int skt);
+// Reads one whole reply: -1, 0, the class 1..5, or 550.
+int GetReply(int skt);
+// Closes a socket: -1 when closed (or given -1), the socket when the close failed.
+int CloseSocket(int skt);
+// Reads one line (LF included) of at most limit bytes; buffer holds limit + 1.
+// Returns the bytes stored, 0 at end of file.
+int ReadFileLine(files::Handle file, char* buffer, int limit);

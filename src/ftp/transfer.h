@@ -1,0 +1,67 @@
+// Data connections and file transfer: one file or one listing per call.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/files/device_fs.h"
+
+// The TYPE last sent on the control connection: 'A' at start and after a login.
+extern wchar_t current_type;
+
+struct SocketAddress {
+  std::uint32_t addr = 0;  // host byte order
+  std::uint16_t port = 0;
+};
+// The control connection's local end after login, then the last listener's.
+extern SocketAddress local_address;
+// Where the server's data connection came from (active mode).
+extern SocketAddress data_peer;
+
+// Local files of the transfer in progress, kept as plain handles so that a
+// stopped worker leaves them for CloseTransferFiles.
+extern files::Handle send_file;
+extern bool send_file_open;
+extern files::Handle recv_file;
+extern bool recv_file_open;
+
+// Summed over transfers whose local file could be opened; the tree operations
+// reset and report them.
+struct TransferTotals {
+  std::int64_t bytes = 0;
+  long seconds = 0;
+  long files = 0;
+};
+extern TransferTotals transfer_totals;
+
+// The remote listing file written by FetchListing.
+inline constexpr std::wstring_view kListingFilePath = L"\\Temp\\CorvaneDIR.tmp.txt";
+
+// An empty dir means "no directory": the file name is used alone. The command
+// text is sent unchanged. Result: the class of the final reply (2 = success) or
+// a failure value.
+int DoPut(int ctrl, std::wstring_view dir, std::wstring_view command, std::wstring_view file,
+          wchar_t type);
+int DoGet(int ctrl, std::wstring_view dir, std::wstring_view command, std::wstring_view file,
+          std::wstring_view short_file, wchar_t type);
+int FetchListing(int ctrl, std::wstring_view list_command);
+
+// Active mode: a listening socket announced with PORT, or -1.
+int OpenListener(int ctrl);
+// Reads the address list of a PASV reply after the first "(": four address
+// bytes, then port high and low, each modulo 256. False when there is no "(".
+bool ParsePasvReply(std::wstring_view text, std::uint32_t* addr, std::uint16_t* port);
+
+// 1 done, 0 not started.
+int SendFileData(int data, std::wstring_view dir, std::wstring_view name);
+// 1 done, 0 failed without data.
+int RecvFileData(int data, std::wstring_view dir, std::wstring_view name,
+                 std::wstring_view short_name);
+
+struct TransferFilesClosed {
+  bool receive_was_open = false;
+  bool send_was_open = false;
+};
+// Closes a local file left open by an interrupted transfer (Abort).
+TransferFilesClosed CloseTransferFiles();
