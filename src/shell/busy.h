@@ -1,0 +1,68 @@
+// The busy state: one remote operation at a time, run by the one worker thread.
+//
+// `busy` is read and written only inside `busy_lock`, one read or one write at a
+// time. Only the user-interface thread sets it (after its own check); the worker
+// only clears it. Every function here is harmless while main_dialog is kNoWindow.
+#pragma once
+
+#include <functional>
+
+#include "platform/threads/threads.h"
+#include "platform/ui/types.h"
+
+// A remote operation is in progress. Use IsBusy and SetBusy.
+extern bool busy;
+// Guards `busy`. It lives until the process ends, so input that arrives after
+// the main dialog has gone finds a valid lock.
+extern threads::CriticalSection busy_lock;
+
+// The command the worker carries out: the window it came from (main_dialog, or
+// the remote pattern box for the Enter key) and the command word (id in the low
+// 16 bits, notification code in the high 16 bits; 13 for the Enter key).
+struct WorkerContext {
+  ui::Hwnd window = ui::kNoWindow;
+  ui::WParam command = 0;
+};
+extern WorkerContext worker_context;
+
+// The worker thread started last. The platform keeps the thread itself; this
+// record says whether one was started and whether its handle is still held.
+struct WorkerThread {
+  unsigned long id = 0;     // counts the workers started, 0 before the first
+  bool handle_open = false; // cleared by EndWorker
+};
+extern WorkerThread worker_thread;
+
+// A worker body: takes no argument, reads worker_context, ends with EndWorker.
+using WorkerBody = std::function<void()>;
+
+bool IsBusy();
+void SetBusy(bool value);
+
+// The start of every remote command on the user-interface thread: refuses with
+// "Currently busy with another remote operation ...\n" while busy, else records
+// the command, sets busy and starts the body. Returns true when it started.
+// A worker that cannot be created leaves busy false.
+bool StartWorker(WorkerBody body, ui::Hwnd window, ui::WParam command);
+// The last two steps alone (busy already set by the caller): creates the worker
+// thread. Used by Send, Receive and the script runner. On failure clears busy
+// and returns false.
+bool StartWorkerThread(WorkerBody body);
+// The Enter key in the remote pattern box (the message loop calls this): the
+// rules of StartWorker with the box as the window and 13 as the command word,
+// running the remote re-listing.
+bool StartPatternBoxWorker(ui::Hwnd pattern_box);
+// The last step of every worker body, on the worker thread.
+void EndWorker();
+// Ends the running worker at once (cooperatively: it unwinds at its current
+// blocking point and this returns when it has). User-interface thread only.
+void EndWorkerThreadNow();
+
+// Abort button 2625 and command-bar button 2625.
+void SetAbortEnabled(bool on);
+// Connect/Disconnect/Abort buttons and the command-bar buttons.
+void ShowConnectedState(bool connected);
+// Hides the four lists and disables the local-side controls; ShowIdleLayout
+// undoes it.
+void ShowBusyLayout();
+void ShowIdleLayout();
