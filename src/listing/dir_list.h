@@ -1,0 +1,23 @@
+// The remote listing: PWD, host-type detection once per connection, LIST into the
+// listing file, and the file's lines through the parsers into the remote pane.
+#pragma once
+
+#include <string>
+
+// The remote directory from the last PWD reply (at most 180 characters),
+// "undecipherable" when PWD failed, empty when not connected.
+extern std::wstring remote_cwd;
+
+// Fills the remote path line, directory list box and file list view of the main
+// dialog. Always 0.
+int DoDirList();
+
+// Limits of the listing read.
+constexpr int kListingLineLimit = 500;  // bytes of one listing line
+constexpr std::size_t kRemoteCwdLimit = 180;
+
+// The remote path text of a PWD reply line: what follows its first double quote up
+// to the next one, at most 180 characters; "undecipherable" without a quote.
+std::wstring PathFromPwdReply(std::wstring_view reply);
+// The LIST command for a pattern: "LIST" or "LIST " and the pattern.
+std::wstring ListCommand(std::wstring_view pattern);
