@@ -1,0 +1,8 @@
+// The user-interface thread's message loop.
+#pragma once
+
+// Runs until the quit message; returns its exit code. Enter in the local pattern
+// box (2191) re-lists the local directory; Enter in the remote pattern box
+// (2192) starts the remote re-listing worker unless busy. The key is passed on
+// to the box in both cases.
+int RunMessageLoop();
