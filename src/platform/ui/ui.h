@@ -8,3 +8,4 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/types.h"
 #include "platform/ui/window.h"
+#include "platform/ui/platform.h"

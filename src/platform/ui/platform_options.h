@@ -1,0 +1,61 @@
+// The platform's command-line options. They come first on the command line and
+// are consumed here; the remaining arguments, joined by single spaces, are the
+// program's own command line (a script file name, "-d").
+//
+//   --root=DIR        device root (else CORVANE_ROOT, else
+//                     $XDG_DATA_HOME/corvane/device, ~/.local/share/corvane/device)
+//   --registry=FILE   registry file (else CORVANE_REGISTRY, else
+//                     $XDG_CONFIG_HOME/corvane/registry.reg)
+//   --headless        no display; the headless driver
+//   --automation=PATH the automation channel: a UNIX socket path, or "-" for
+//                     standard input and output
+//   --screen=WxH      the screen size (main window), default 640x480
+//   --help, --version
+//
+// Platform options are recognised only before the first other argument, and "--"
+// ends them, so a script named "--root=x" can still be given after "--".
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace ui {
+
+struct PlatformOptions {
+  std::filesystem::path root;      // empty: not given
+  std::filesystem::path registry;  // empty: not given
+  bool headless = false;
+  bool automation = false;
+  std::string automation_path;     // "-" for standard input and output
+  int screen_cx = 640, screen_cy = 480;
+  bool help = false;
+  bool version = false;
+  std::wstring command_line;       // the rest, joined by single spaces
+};
+
+// Parses argv (argv[0] skipped). False with a message for a malformed or
+// unknown platform option (any other argument beginning with "--" before the
+// first plain argument counts as unknown).
+bool ParsePlatformOptions(int argc, const char* const* argv, PlatformOptions& out, std::string& error);
+
+// Applies --root/CORVANE_ROOT through files::SetRoot (creating the root) and
+// --registry/CORVANE_REGISTRY through registry::SetFile, with the defaults above.
+// False with a message when the root cannot be created.
+bool ApplyPlatformOptions(const PlatformOptions& options, std::string& error);
+
+// The options in force (after ParsePlatformOptions).
+const PlatformOptions& CurrentPlatformOptions();
+
+// Starts the display: the headless driver when options.headless or when
+// gui_factory is empty, else the driver gui_factory returns; then the
+// automation channel when asked for. False with a message on failure (a GUI
+// driver that cannot open a display, an automation socket that cannot be
+// bound).
+class Driver;
+using DriverFactory = std::unique_ptr<Driver> (*)(const PlatformOptions& options, std::string& error);
+bool StartDisplay(const PlatformOptions& options, DriverFactory gui_factory, std::string& error);
+// Closes the automation channel and the driver (end of shutdown).
+void StopDisplay();
+
+}  // namespace ui
