@@ -33,7 +33,8 @@ struct WorkerStopped {};
 // joined first.
 bool StartWorker(std::function<void()> body);
 // Requests the running worker to stop and waits until it has unwound. Returns at
-// once when no worker runs. Not callable from the worker itself.
+// once when no worker runs; does nothing on the worker itself. The caller must
+// not hold a mutex the worker may be waiting under in WaitFor.
 void StopWorker();
 bool WorkerRunning();
 bool IsWorkerThread();
