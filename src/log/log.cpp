@@ -1,0 +1,96 @@
+#include "log/log.h"
+
+#include <atomic>
+#include <mutex>
+
+#include "ftp/socket_errors.h"
+#include "log/log_internal.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/platform.h"
+#include "platform/ui/window.h"
+#include "settings/program_options.h"
+#include "shell/app.h"
+
+namespace {
+
+constexpr int kStatusTop = 2511;
+constexpr int kStatusMiddle = 2510;
+
+// Each change of the history display gets a number; a thread that lost the race
+// to a newer change does not paint its older lines over it.
+std::uint64_t display_generation = 0;  // under LogLock
+std::atomic<std::uint64_t> shown_generation{0};
+
+bool ClaimDisplay(std::uint64_t generation) {
+  std::uint64_t shown = shown_generation.load();
+  while (shown < generation && !shown_generation.compare_exchange_weak(shown, generation)) {
+  }
+  return shown < generation;
+}
+
+void ShowHistory(const HistoryShow& show, std::uint64_t generation) {
+  ui::Hwnd dialog = main_dialog;
+  if (dialog == ui::kNoWindow || !ClaimDisplay(generation)) return;
+  ui::SetDlgItemText(dialog, kStatusMiddle, show.middle);
+  if (show.top) ui::SetDlgItemText(dialog, kStatusTop, *show.top);
+}
+
+}  // namespace
+
+std::mutex& LogLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+void AddLogLine(std::wstring_view text) {
+  if (program_options.verbose == 0 && !text.empty() && text.front() == L'[') return;
+
+  HistoryShow history;
+  DebugShow debug;
+  std::uint64_t generation;
+  {
+    std::lock_guard<std::mutex> hold(LogLock());
+    history = EnterInHistory(text);
+    debug = EnterInDebugStore(text);
+    generation = ++display_generation;
+  }
+  // The kernel is called only after the lock is released: a worker that is being
+  // stopped unwinds inside these calls, and the stores are already consistent.
+  ui::EmitLogLine(text);
+  ShowHistory(history, generation);
+  if (debug.window != ui::kNoWindow) {
+    if (debug.scroll) {
+      ui::PostMessage(debug.window, ui::WM_VSCROLL, ui::SB_LINEDOWN, 0);
+    } else {
+      ui::PostMessage(debug.window, ui::WM_PAINT, 0, 0);
+    }
+  }
+}
+
+void LogText(std::wstring_view text) { AddLogLine(text); }
+
+void LogError(std::wstring_view operation, int code) {
+  const wchar_t* reason = SocketErrorText(code);
+  if (operation.empty()) {
+    LogText(reason);
+  } else {
+    LogPrint(L"%s: %s", operation, reason);
+  }
+}
+
+void ScrollStatusHistory(int step) {
+  std::optional<HistoryShow> show;
+  std::uint64_t generation;
+  {
+    std::lock_guard<std::mutex> hold(LogLock());
+    show = StepHistoryView(step);
+    generation = ++display_generation;
+  }
+  if (show) ShowHistory(*show, generation);
+}
+
+void ReleaseLog() {
+  std::lock_guard<std::mutex> hold(LogLock());
+  ClearDebugStore();
+}

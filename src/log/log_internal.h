@@ -1,0 +1,32 @@
+// The pieces of the add step, shared by the log's source files. Every function
+// here runs with the log's lock held and calls nothing of the window kernel: the
+// caller shows the result after releasing the lock.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/ui/types.h"
+
+// Guards the status history and the debug line store.
+std::mutex& LogLock();
+
+// What the two history status lines are to show after a change.
+struct HistoryShow {
+  std::wstring middle;              // status line 2510
+  std::optional<std::wstring> top;  // status line 2511, when it changes
+};
+HistoryShow EnterInHistory(std::wstring_view text);
+// nullopt when the view did not move (or moved to a bound and stopped there).
+std::optional<HistoryShow> StepHistoryView(int step);
+
+// What the debug window needs to hear about a new line.
+struct DebugShow {
+  ui::Hwnd window = ui::kNoWindow;
+  bool scroll = false;  // a line-down request; else a repaint of the whole window
+};
+DebugShow EnterInDebugStore(std::wstring_view text);
+void ClearDebugStore();

@@ -1,0 +1,73 @@
+// The socket error texts: every code of the table, and "error %u" for the rest.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+
+#include "ftp/socket_errors.h"
+
+namespace {
+
+TEST(SocketErrorText, TableCodesGiveTheirTexts) {
+  struct Case {
+    int code;
+    const wchar_t* text;
+  } cases[] = {
+      {10004, L"Blocking call cancelled"},
+      {10022, L"app version not supported by DLL"},
+      {10024, L"no file descriptors available"},
+      {10035, L"socket marked as non-blocking and SO_LINGER set not 0"},
+      {10036, L"Blocking operation in progress"},
+      {10038, L"descriptor is not a socket"},
+      {10041, L"protocol wrong type for this socket"},
+      {10043, L"specified protocol not supported"},
+      {10044, L"socket type not supported for address family"},
+      {10047, L"address family not supported"},
+      {10048, L"address already in use"},
+      {10049, L"address not available"},
+      {10050, L"Network subsystem failed"},
+      {10053, L"connection aborted"},
+      {10054, L"connection reset"},
+      {10055, L"no buffer space available"},
+      {10057, L"not connected"},
+      {10060, L"connection timed out"},
+      {10061, L"connection refused"},
+      {10064, L"host down"},
+      {10065, L"host unreachable"},
+      {10091, L"WinSock not present or not responding"},
+      {10092, L"version of WinSock not supported"},
+      {10093, L"WSA Startup not initialized"},
+      {11001, L"Authoritive: Host not found"},
+      {11002, L"Non-authoritive: host not found or server failure"},
+      {11003, L"Non-recoverable: refused or not implemented"},
+      {11004, L"Valid name, no data record for type"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(std::wstring(SocketErrorText(c.code)), c.text) << c.code;
+}
+
+TEST(SocketErrorText, OtherCodesAreFormattedAsUnsignedNumbers) {
+  struct Case {
+    int code;
+    const wchar_t* text;
+  } cases[] = {
+      {0, L"error 0"},
+      {10005, L"error 10005"},    // between two table entries
+      {10058, L"error 10058"},
+      {11000, L"error 11000"},
+      {11005, L"error 11005"},
+      {-1, L"error 4294967295"},  // unsigned, as the code's bits
+  };
+  for (const Case& c : cases) EXPECT_EQ(std::wstring(SocketErrorText(c.code)), c.text) << c.code;
+}
+
+TEST(SocketErrorText, UnknownTextOfOneThreadIsNotOverwrittenByAnother) {
+  std::wstring mine = SocketErrorText(1);
+  const wchar_t* kept = SocketErrorText(2);
+  std::wstring other;
+  std::thread([&] { other = SocketErrorText(3); }).join();
+  EXPECT_EQ(mine, L"error 1");
+  EXPECT_EQ(std::wstring(kept), L"error 2");
+  EXPECT_EQ(other, L"error 3");
+}
+
+}  // namespace
