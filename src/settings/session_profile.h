@@ -37,3 +37,8 @@ void ListSessions(const std::function<void(const std::wstring&)>& receiver);
 bool IsAnonymousUser(const std::wstring& user);
 std::wstring EncodePassword(const std::wstring& user, const std::wstring& plain);
 std::wstring DecodePassword(const std::wstring& user, const std::wstring& stored);
+// False for a stored form that only a hand-edited registry holds (odd length, or
+// characters other than 0-9 and A-F); DecodePassword still gives a defined result.
+bool StoredPasswordIsWellFormed(const std::wstring& stored);
+// A session name names one key below the program key: not empty, no "\".
+bool IsValidSessionName(const std::wstring& name);

@@ -1,0 +1,196 @@
+// The connection dialog (DLG_HOST): pick or type a session, edit it, save or
+// delete it, and Connect.
+#include <string>
+
+#include "ftp/connection.h"
+#include "listing/host_types.h"
+#include "log/log.h"
+#include "platform/ui/ui.h"
+#include "resources/dialogs.h"
+#include "settings/connect_dialog.h"
+#include "settings/dialog_numbers.h"
+#include "settings/program_options.h"
+#include "settings/session_dialog.h"
+#include "settings/session_profile.h"
+#include "shell/busy.h"
+#include "shell/prompts.h"
+
+namespace {
+
+// Set while the dialog fills its own controls, so the session box's change
+// notifications of those fills do not reload the session.
+bool filling = false;
+
+// The combo box's focus-lost notification (the kernel may also send the edit
+// part's EN_KILLFOCUS).
+constexpr unsigned kComboKillFocus = 4;
+
+void ShowSession(ui::Hwnd dlg, const std::wstring& name) {
+  if (filling) return;
+  filling = true;
+  ShowSessionInDialog(dlg, name);
+  filling = false;
+}
+
+std::wstring Field(ui::Hwnd dlg, int id) { return ui::GetDlgItemText(dlg, id, kFieldMax); }
+
+void OpenDialog(ui::Hwnd dlg) {
+  filling = true;
+  ui::ComboReset(dlg, IDC_HOST_SESSION);
+  ListSessions([dlg](const std::wstring& name) { ui::ComboAdd(dlg, IDC_HOST_SESSION, name); });
+  ui::ComboReset(dlg, IDC_HOST_TYPE);
+  for (std::wstring_view name : host_type_names) ui::ComboAdd(dlg, IDC_HOST_TYPE, name);
+  ui::SetDlgItemText(dlg, IDC_HOST_SESSION, program_options.Session);
+  filling = false;
+  if (program_options.Session.empty()) program_options.Session = session_profile.Host;
+  ShowSession(dlg, program_options.Session);
+}
+
+// Connect and Save with neither a session name nor a host would store the
+// session into the program key itself, and a "\" would name a nested key: both
+// are refused and the dialog stays open.
+bool SessionNameUsable(ui::Hwnd dlg) {
+  std::wstring name = Field(dlg, IDC_HOST_SESSION);
+  if (name.empty()) name = Field(dlg, IDC_HOST_HOST);
+  if (name.empty()) {
+    LogText(L"Enter a session name or a host first");
+  } else if (!IsValidSessionName(name)) {
+    LogText(L"A session name cannot contain \"\\\"");
+  } else {
+    return true;
+  }
+  ui::SetFocus(ui::GetDlgItem(dlg, IDC_HOST_SESSION));
+  return false;
+}
+
+// Steps 1 to 6 of Connect and Save: the fields into the record, the firewall
+// dialog when asked for, and the record into the registry.
+void TakeAndSaveSession(ui::Hwnd dlg) {
+  SessionProfile& s = session_profile;
+  s.Host = Field(dlg, IDC_HOST_HOST);
+  program_options.Session = Field(dlg, IDC_HOST_SESSION);
+  if (program_options.Session.empty()) program_options.Session = s.Host;
+  s.Uid = Field(dlg, IDC_HOST_UID);
+  s.Pwd = Field(dlg, IDC_HOST_PWD);
+  s.Dir = Field(dlg, IDC_HOST_DIR);
+  s.Retries = ReadUnsigned(Field(dlg, IDC_HOST_RETRIES));
+  s.FtpPort = ReadUnsigned(Field(dlg, IDC_HOST_PORT));
+  std::uint32_t timeout = ReadUnsigned(Field(dlg, IDC_HOST_TIMEOUT));
+  s.Timeout = (timeout == 0 || timeout > kDefaultTimeout) ? kDefaultTimeout : timeout;
+  s.SavePW = ui::IsDlgButtonChecked(dlg, IDC_HOST_SAVE_PW) == 1 ? 1 : 0;
+  int type_index = ui::ComboCurrent(dlg, IDC_HOST_TYPE);
+  s.Type = kTypeBase + (type_index < 0 ? 0 : type_index);
+  if (ui::IsDlgButtonChecked(dlg, IDC_HOST_USE_GATEWAY) == 1) {
+    s.UseGateway = 1;
+    RunGatewayDialog(dlg);
+    ui::SetFocus(dlg);
+  } else {
+    s.UseGateway = 0;
+  }
+  SaveSession(program_options.Session);
+}
+
+void OnSave(ui::Hwnd dlg) {
+  if (!SessionNameUsable(dlg)) return;
+  TakeAndSaveSession(dlg);
+  if (ui::ComboFindExact(dlg, IDC_HOST_SESSION, program_options.Session) < 0) {
+    filling = true;
+    ui::ComboAdd(dlg, IDC_HOST_SESSION, program_options.Session);
+    filling = false;
+  }
+  ui::SetFocus(ui::GetDlgItem(dlg, IDC_HOST_SESSION));
+}
+
+void OnDelete(ui::Hwnd dlg) {
+  std::wstring name = Field(dlg, IDC_HOST_SESSION);
+  if (!name.empty()) {
+    DeleteSession(name);
+    filling = true;
+    int index = ui::ComboFindExact(dlg, IDC_HOST_SESSION, name);
+    if (index >= 0) {
+      ui::ComboDelete(dlg, IDC_HOST_SESSION, index);
+      if (index >= ui::ComboCount(dlg, IDC_HOST_SESSION)) index = 0;
+    } else {
+      index = 0;
+    }
+    if (ui::ComboCount(dlg, IDC_HOST_SESSION) > 0)
+      ui::ComboSetCurrent(dlg, IDC_HOST_SESSION, index);
+    else
+      ui::SetDlgItemText(dlg, IDC_HOST_SESSION, L"");
+    filling = false;
+  }
+  program_options.Session = Field(dlg, IDC_HOST_SESSION);
+  ShowSession(dlg, program_options.Session);
+  ui::SetFocus(ui::GetDlgItem(dlg, IDC_HOST_SESSION));
+}
+
+void OnAnonymous(ui::Hwnd dlg) {
+  if (ui::IsDlgButtonChecked(dlg, IDC_HOST_ANONYMOUS) != 1) return;
+  ui::SetDlgItemText(dlg, IDC_HOST_UID, L"anonymous");
+  if (program_options.MailAddr.empty()) PromptInput(&program_options.MailAddr, L"Enter your email address:");
+  ui::SetDlgItemText(dlg, IDC_HOST_PWD, program_options.MailAddr);
+  ui::SetFocus(ui::GetDlgItem(dlg, IDC_HOST_ANONYMOUS));
+}
+
+void OnCancel(ui::Hwnd dlg) {
+  ui::EndDialog(dlg, 0);
+  if (!connected) ShowConnectedState(false);
+}
+
+void OnSessionBox(ui::Hwnd dlg, unsigned code) {
+  if (filling) return;
+  if (code == ui::CBN_SELCHANGE) {
+    int index = ui::ComboCurrent(dlg, IDC_HOST_SESSION);
+    if (index < 0) return;
+    program_options.Session = ui::ComboText(dlg, IDC_HOST_SESSION, index).substr(0, kFieldMax);
+    ShowSession(dlg, program_options.Session);
+  } else if (code == ui::CBN_EDITCHANGE || code == kComboKillFocus || code == ui::EN_KILLFOCUS) {
+    program_options.Session = Field(dlg, IDC_HOST_SESSION);
+    ShowSession(dlg, program_options.Session);
+  }
+}
+
+ui::LResult HostDlgProc(ui::Hwnd dlg, unsigned msg, ui::WParam wparam, ui::LParam) {
+  switch (msg) {
+    case ui::WM_INITDIALOG:
+      OpenDialog(dlg);
+      return 1;
+    case ui::WM_CLOSE:
+      OnCancel(dlg);
+      return 1;
+    case ui::WM_COMMAND:
+      break;
+    default:
+      return 0;
+  }
+  switch (static_cast<int>(ui::LoWord(wparam))) {
+    case ui::IDOK:
+      if (SessionNameUsable(dlg)) {
+        TakeAndSaveSession(dlg);
+        ui::EndDialog(dlg, 1);
+      }
+      return 1;
+    case IDC_HOST_SAVE:
+      OnSave(dlg);
+      return 1;
+    case IDC_HOST_DELETE:
+      OnDelete(dlg);
+      return 1;
+    case ui::IDCANCEL:
+      OnCancel(dlg);
+      return 1;
+    case IDC_HOST_ANONYMOUS:
+      OnAnonymous(dlg);
+      return 1;
+    case IDC_HOST_SESSION:
+      OnSessionBox(dlg, ui::HiWord(wparam));
+      return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+ui::LResult RunHostDialog(ui::Hwnd owner) {
+  return ui::DialogBox(resources::kDlgHost, owner, HostDlgProc);
+}

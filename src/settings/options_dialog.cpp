@@ -1,0 +1,112 @@
+// The Options dialog (DLG_OPTIONS, or DLG_OPTIONS_SM without Cancel): the program
+// options in memory; they reach the registry when the main dialog closes.
+#include <string>
+
+#include "log/log.h"
+#include "platform/process/process.h"
+#include "platform/ui/ui.h"
+#include "settings/dialog_numbers.h"
+#include "settings/program_options.h"
+#include "settings/trans_size.h"
+
+namespace {
+
+enum : int {
+  IDC_VIEWER = 3020,
+  IDC_MAIL_ADDR = 5250,
+  IDC_AUTO_CONNECT = 5120,
+  IDC_CONFIRM_DELETE = 5040,
+  IDC_TRANS_SIZE = 5260,
+  IDC_ASCII = 2410,
+  IDC_BINARY = 2411,
+  IDC_L8 = 2412,
+};
+
+// Room for the terminator included, as the fields are read.
+constexpr std::size_t kViewerMax = 254;
+constexpr std::size_t kMailAddrMax = 126;
+
+struct FlagBox {
+  int id;
+  int ProgramOptions::*flag;
+};
+constexpr FlagBox kFlagBoxes[] = {
+    {5090, &ProgramOptions::receive_unique},
+    {5100, &ProgramOptions::store_unique},
+    {5010, &ProgramOptions::bell},
+    {5050, &ProgramOptions::prompt_for_name},
+    {5110, &ProgramOptions::verbose},
+    {IDC_CONFIRM_DELETE, &ProgramOptions::confirm_delete},
+    {5041, &ProgramOptions::double_click_transfers},
+    {5042, &ProgramOptions::sort_by_name},
+    {5043, &ProgramOptions::passive_mode},
+};
+
+void ShowOptions(ui::Hwnd dlg) {
+  const ProgramOptions& o = program_options;
+  ui::SetDlgItemText(dlg, IDC_VIEWER, o.Viewer);
+  ui::SetDlgItemText(dlg, IDC_MAIL_ADDR, o.MailAddr);
+  ui::SetDlgItemText(dlg, IDC_TRANS_SIZE, ShowUnsigned(o.TransSize));
+  int radio = o.TxType == L'A' ? IDC_ASCII : o.TxType == L'I' ? IDC_BINARY : IDC_L8;
+  for (int id : {IDC_ASCII, IDC_BINARY, IDC_L8}) ui::CheckDlgButton(dlg, id, id == radio ? 1 : 0);
+  for (const FlagBox& box : kFlagBoxes) ui::CheckDlgButton(dlg, box.id, o.*box.flag);
+  ui::CheckDlgButton(dlg, IDC_AUTO_CONNECT, o.AutoStart ? 1 : 0);
+}
+
+// The typed transmission size: above 4096 becomes 4096; 0 or a text that is not
+// a number cannot be sent in pieces and becomes the default.
+std::uint32_t ReadTransSize(ui::Hwnd dlg) {
+  std::wstring typed = ui::GetDlgItemText(dlg, IDC_TRANS_SIZE, 78);
+  std::uint32_t size = ReadUnsigned(typed);
+  std::uint32_t usable = UsableTransSize(size);
+  if (size == 0) LogPrint(L"Transmission Size \"%s\" is not usable; using %u", typed, usable);
+  return usable;
+}
+
+void TakeOptions(ui::Hwnd dlg) {
+  ProgramOptions& o = program_options;
+  o.TxType = ui::IsDlgButtonChecked(dlg, IDC_ASCII) == 1    ? L'A'
+             : ui::IsDlgButtonChecked(dlg, IDC_BINARY) == 1 ? L'I'
+                                                            : L'L';
+  for (const FlagBox& box : kFlagBoxes) {
+    int state = ui::IsDlgButtonChecked(dlg, box.id);
+    // Only Confirm Delete has the grey state; a two-state box reads 0 or 1.
+    o.*box.flag = (state == 2 && box.id != IDC_CONFIRM_DELETE) ? 1 : state;
+  }
+  o.AutoStart = ui::IsDlgButtonChecked(dlg, IDC_AUTO_CONNECT) ? 1 : 0;
+  o.Viewer = ui::GetDlgItemText(dlg, IDC_VIEWER, kViewerMax);
+  o.MailAddr = ui::GetDlgItemText(dlg, IDC_MAIL_ADDR, kMailAddrMax);
+  o.TransSize = ReadTransSize(dlg);
+}
+
+ui::LResult OptionsDlgProc(ui::Hwnd dlg, unsigned msg, ui::WParam wparam, ui::LParam) {
+  switch (msg) {
+    case ui::WM_INITDIALOG:
+      ShowOptions(dlg);
+      return 1;
+    case ui::WM_COMMAND:
+      switch (ui::LoWord(wparam)) {
+        case ui::IDOK:
+          TakeOptions(dlg);
+          ui::EndDialog(dlg, 1);
+          return 1;
+        case ui::IDCANCEL:
+          ui::EndDialog(dlg, 0);
+          return 1;
+      }
+      return 0;
+    case ui::WM_CLOSE:
+      ui::EndDialog(dlg, 0);
+      return 1;
+    case ui::WM_HELP:
+      process::StartProgram(L"PegHelp.exe", L"Corvane_pp.htp");
+      return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+void ShowOptionsDialog(ui::Hwnd owner) {
+  ui::DialogBox(OptionsDialogTemplate(), owner, OptionsDlgProc);
+}

@@ -1,0 +1,118 @@
+// The program options: defaults, loading from and saving to the program key.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "log/log.h"
+#include "platform/registry/registry.h"
+#include "settings/program_options.h"
+#include "settings/registry_keys.h"
+#include "settings/session_profile.h"
+#include "settings/trans_size.h"
+
+ProgramOptions program_options;
+bool large_screen = true;
+
+namespace {
+
+// Read sizes of the stored texts. The transfer type needs only its first
+// characters, so a long stored text is cut to what its field holds.
+constexpr std::size_t kMaxText = 255;
+constexpr std::size_t kMaxTxTypeText = 15;
+
+struct FlagBit {
+  int ProgramOptions::*flag;
+  std::uint32_t bit;
+};
+constexpr FlagBit kFlagBits[] = {
+    {&ProgramOptions::receive_unique, 1u << 0},
+    {&ProgramOptions::store_unique, 1u << 1},
+    {&ProgramOptions::bell, 1u << 2},
+    {&ProgramOptions::prompt_for_name, 1u << 3},
+    {&ProgramOptions::verbose, 1u << 4},
+    {&ProgramOptions::confirm_delete, 1u << 5},
+    {&ProgramOptions::double_click_transfers, 1u << 6},
+    {&ProgramOptions::sort_by_name, 1u << 7},
+    {&ProgramOptions::passive_mode, 1u << 8},
+};
+
+wchar_t TxTypeFromText(const std::wstring& stored) {
+  if (stored.compare(0, 2, L"L8") == 0) return L'L';
+  if (stored.compare(0, 5, L"ASCII") == 0) return L'A';
+  return L'I';
+}
+
+const wchar_t* TxTypeText(wchar_t type) {
+  if (type == L'L') return L"L8";
+  if (type == L'A') return L"ASCII";
+  return L"BIN";
+}
+
+}  // namespace
+
+std::uint32_t PackUserFlags(const ProgramOptions& options) {
+  std::uint32_t flags = 0;
+  for (const FlagBit& f : kFlagBits)
+    if (options.*f.flag == 1) flags |= f.bit;
+  return flags;
+}
+
+void UnpackUserFlags(std::uint32_t flags, ProgramOptions* options) {
+  for (const FlagBit& f : kFlagBits) options->*f.flag = (flags & f.bit) ? 1 : 0;
+}
+
+void LoadInstallDir() {
+  ReadStringValue(kInstallKey, L"InstlDir", kMaxText, &program_options.install_dir);
+}
+
+void LoadOptions() {
+  ProgramOptions& o = program_options;
+  o.Session.clear();
+  o.MailAddr.clear();
+  o.Viewer.clear();
+  session_profile.Uid.clear();
+  session_profile.Pwd.clear();
+  session_profile.Dir.clear();
+  session_profile.Type = 6000;
+  session_profile.Timeout = 65;
+  session_profile.Retries = 0;
+  session_profile.FtpPort = 21;
+  o.AutoStart = 0;
+
+  o.Viewer = L"pword.exe";
+  std::wstring tx_text = L"BIN";
+
+  ReadStringValue(kProgramKey, L"Session", kMaxText, &o.Session);
+  ReadStringValue(kProgramKey, L"MailAddr", kMaxText, &o.MailAddr);
+  ReadStringValue(kProgramKey, L"Viewer", kMaxText, &o.Viewer);
+  ReadStringValue(kProgramKey, L"TxType", kMaxTxTypeText, &tx_text);
+  ReadDwordValue(kProgramKey, L"AutoStart", &o.AutoStart);
+  ReadDwordValue(kProgramKey, L"UserFlags", &o.UserFlags);
+  std::uint32_t stored_size = o.TransSize;
+  if (ReadDwordValue(kProgramKey, L"TransSize", &stored_size)) {
+    o.TransSize = UsableTransSize(stored_size);
+    if (o.TransSize != stored_size)
+      LogPrint(L"Stored transmission size %u is not usable; using %u", stored_size, o.TransSize);
+  }
+
+  LoadInstallDir();
+  UnpackUserFlags(o.UserFlags, &o);
+  o.UserFlags = PackUserFlags(o);
+  o.TxType = TxTypeFromText(tx_text);
+}
+
+void SaveOptions() {
+  ProgramOptions& o = program_options;
+  o.UserFlags = PackUserFlags(o);
+  using registry::Type;
+  std::vector<registry::Value> values = {
+      {L"Session", Type::String, o.Session, 0},
+      {L"MailAddr", Type::String, o.MailAddr, 0},
+      {L"Viewer", Type::String, o.Viewer, 0},
+      {L"TxType", Type::String, TxTypeText(o.TxType), 0},
+      {L"AutoStart", Type::Dword, L"", o.AutoStart},
+      {L"UserFlags", Type::Dword, L"", o.UserFlags},
+      {L"TransSize", Type::Dword, L"", o.TransSize},
+  };
+  registry::SetValues(kProgramKey, values);
+}
