@@ -5,6 +5,7 @@
 // only clears it. Every function here is harmless while main_dialog is kNoWindow.
 #pragma once
 
+#include <atomic>
 #include <functional>
 
 #include "platform/threads/threads.h"
@@ -28,8 +29,8 @@ extern WorkerContext worker_context;
 // The worker thread started last. The platform keeps the thread itself; this
 // record says whether one was started and whether its handle is still held.
 struct WorkerThread {
-  unsigned long id = 0;     // counts the workers started, 0 before the first
-  bool handle_open = false; // cleared by EndWorker
+  unsigned long id = 0;                 // counts the workers started; 0 before the first
+  std::atomic<bool> handle_open{false}; // set when started, cleared by EndWorker
 };
 extern WorkerThread worker_thread;
 

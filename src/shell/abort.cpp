@@ -1,0 +1,54 @@
+// The Abort command: stops the worker, reads the abort reply of a transfer cut
+// short and, when the worker was connecting, drops the half-open connection.
+#include "shell/abort.h"
+
+#include "ftp/commands.h"
+#include "ftp/connection.h"
+#include "ftp/transfer.h"
+#include "listing/dir_list.h"
+#include "local/local_dir.h"
+#include "log/log.h"
+#include "platform/ui/ui.h"
+#include "settings/connect_dialog.h"
+#include "shell/app.h"
+#include "shell/busy.h"
+
+void AbortRemoteOperation(ui::Hwnd dialog) {
+  (void)dialog;
+  if (!IsBusy()) return;
+  TransferFilesClosed files;
+  LogText(L"Aborting Remote thread\n");
+  LogText(L"WARNING: If the abort fails you may have to close/exit");
+  EndWorkerThreadNow();
+  ShowIdleLayout();
+  SetBusy(false);
+  // The stopped worker never reached EndWorker, which would have done this.
+  SetAbortEnabled(false);
+  if (data_skt != -1) {
+    data_skt = CloseSocket(data_skt);
+    LogText(L"Waiting for Abort Response message. (550)\n");
+    ReadAbortReply(ctrl_skt);
+    files = CloseTransferFiles();
+  }
+  abort_requested = true;
+  in_command = 0;
+  if (listen_skt != -1) listen_skt = CloseSocket(listen_skt);
+  in_command = 0;
+  if (connecting) {
+    if (ctrl_skt != -1) {
+      SendCommandF(ctrl_skt, L"QUIT");
+      ctrl_skt = CloseSocket(ctrl_skt);
+    }
+    connected = false;
+    LogText(L"Remote Connection Aborted\n");
+    connecting = false;
+    in_command = 0;
+    ShowConnectedState(false);
+    if (main_window != ui::kNoWindow) ui::SetWindowText(main_window, L"Corvane");
+    last_reply_code = 0;
+  } else {
+    LogText(L"Remote Operation Aborted\n");
+    if (files.send_was_open) DoDirList();
+  }
+  if (files.receive_was_open) ListLocalDirectory(local_cwd);
+}

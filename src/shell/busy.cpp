@@ -1,0 +1,66 @@
+#include "shell/busy.h"
+
+#include "platform/ui/ui.h"
+#include "shell/app.h"
+#include "shell/main_dialog.h"
+
+bool busy = false;
+threads::CriticalSection busy_lock;
+WorkerContext worker_context;
+WorkerThread worker_thread;
+
+bool IsBusy() {
+  busy_lock.Enter();
+  bool value = busy;
+  busy_lock.Leave();
+  return value;
+}
+
+void SetBusy(bool value) {
+  busy_lock.Enter();
+  busy = value;
+  busy_lock.Leave();
+}
+
+namespace {
+
+// The command-bar buttons exist only once the command bar has been built.
+void SetBarButton(int command, bool enabled) {
+  if (command_bar != ui::kNoWindow) ui::CommandBarSetButton(command_bar, command, enabled);
+}
+
+void EnableControl(int id, bool enabled) {
+  if (main_dialog != ui::kNoWindow) ui::EnableDlgItem(main_dialog, id, enabled);
+}
+
+constexpr int kFourLists[] = {IDC_LOCAL_DIRS, IDC_LOCAL_FILES, IDC_REMOTE_DIRS, IDC_REMOTE_FILES};
+constexpr int kLocalSideControls[] = {IDC_LOCAL_CHDIR,  IDC_LOCAL_MKDIR,  IDC_LOCAL_RMDIR,
+                                      IDC_LOCAL_VIEW,   IDC_LOCAL_RENAME, IDC_LOCAL_DELETE,
+                                      IDC_LOCAL_PATTERN, IDC_REMOTE_PATTERN};
+
+void SetLayout(bool idle) {
+  if (main_dialog == ui::kNoWindow) return;
+  for (int id : kFourLists) ui::ShowDlgItem(main_dialog, id, idle);
+  for (int id : kLocalSideControls) ui::EnableDlgItem(main_dialog, id, idle);
+}
+
+}  // namespace
+
+void SetAbortEnabled(bool on) {
+  EnableControl(IDC_ABORT, on);
+  SetBarButton(IDC_ABORT, on);
+}
+
+void ShowConnectedState(bool is_connected) {
+  EnableControl(IDC_CONNECT, !is_connected);
+  EnableControl(IDC_ABORT, is_connected);
+  EnableControl(IDC_DISCONNECT, is_connected);
+  SetBarButton(IDC_CONNECT, !is_connected);
+  SetBarButton(IDC_DISCONNECT, is_connected);
+  SetBarButton(IDC_OPTIONS, true);
+  SetBarButton(IDC_ABORT, is_connected);
+}
+
+void ShowBusyLayout() { SetLayout(false); }
+
+void ShowIdleLayout() { SetLayout(true); }

@@ -1,0 +1,82 @@
+// The Disconnect sequence (Disconnect, the OK adornment and Close) and the main
+// dialog's close.
+#include "ftp/commands.h"
+#include "ftp/connection.h"
+#include "ftp/transfer.h"
+#include "listing/dir_list.h"
+#include "local/local_dir.h"
+#include "log/log.h"
+#include "platform/ui/ui.h"
+#include "settings/connect_dialog.h"
+#include "settings/program_options.h"
+#include "shell/abort.h"
+#include "shell/app.h"
+#include "shell/busy.h"
+#include "shell/main_dialog.h"
+
+namespace {
+
+bool ClosesProgram(int command_id) { return command_id == CMD_MENU_CLOSE || command_id == IDC_CLOSE; }
+
+}  // namespace
+
+void DisconnectSession(ui::Hwnd dialog, int command_id) {
+  TransferFilesClosed files;
+  abort_requested = true;
+  if (IsBusy()) {
+    LogText(L"Aborting thread before closing/exiting\n");
+    EndWorkerThreadNow();
+    ShowIdleLayout();
+    SetBusy(false);
+    in_command = 0;
+    // A stopped Connect worker never clears this; a later Abort would take
+    // the connection for a half-open one.
+    connecting = false;
+  }
+  if (data_skt != -1) {
+    data_skt = CloseSocket(data_skt);
+    LogText(L"Waiting for Abort Response message. (550)\n");
+    ReadAbortReply(ctrl_skt);
+    files = CloseTransferFiles();
+  }
+  abort_requested = true;
+  in_command = 0;
+  if (listen_skt != -1) listen_skt = CloseSocket(listen_skt);
+  if (ctrl_skt != -1) {
+    SendCommandF(ctrl_skt, L"QUIT");
+    ctrl_skt = CloseSocket(ctrl_skt);
+  }
+  connected = false;
+  in_command = 0;
+  if (ClosesProgram(command_id)) {
+    if (dialog != ui::kNoWindow) ui::SendMessage(dialog, ui::WM_CLOSE);
+    // The dialog is gone: the rest of the sequence has nothing to act on.
+    if (main_dialog == ui::kNoWindow) return;
+  } else {
+    ShowConnectedState(false);
+    DoDirList();
+  }
+  if (files.receive_was_open) ListLocalDirectory(local_cwd);
+  if (main_window != ui::kNoWindow) ui::SetWindowText(main_window, L"Corvane");
+}
+
+void CloseMainDialog(ui::Hwnd dialog) {
+  // The worker is stopped before its sockets are closed under it: a stopped
+  // worker leaves them as they stood, while a running one could still be using
+  // a descriptor number that a close hands back to the system.
+  if (IsBusy()) {
+    LogText(L"Killing active thread ... \n");
+    EndWorkerThreadNow();
+    ShowIdleLayout();
+    SetBusy(false);
+  }
+  if (data_skt != -1) data_skt = CloseSocket(data_skt);
+  if (listen_skt != -1) listen_skt = CloseSocket(listen_skt);
+  if (ctrl_skt != -1) ctrl_skt = CloseSocket(ctrl_skt);
+  if (dialog != ui::kNoWindow) ui::DestroyWindow(dialog);
+  main_dialog = ui::kNoWindow;
+  SaveOptions();
+  ui::PostQuitMessage(0);
+  // busy_lock is not deleted: it lives until the process ends, so queued input
+  // that still arrives finds a valid lock.
+}
