@@ -1,0 +1,28 @@
+#include "operations/list_names.h"
+
+#include <algorithm>
+
+#include "operations/tree_state.h"
+#include "platform/ui/controls.h"
+#include "shell/app.h"
+
+std::wstring FileRowName(int list_id, int row) {
+  std::wstring name = ui::ListViewItemText(main_dialog, list_id, row, 0);
+  if (name.size() > kListNameLimit) name.resize(kListNameLimit);
+  return name;
+}
+
+std::wstring DirectoryEntryName(int list_id, int index) {
+  std::wstring name = ui::ListBoxText(main_dialog, list_id, index);
+  if (name.size() > kListNameLimit) name.resize(kListNameLimit);
+  return name;
+}
+
+std::vector<int> SelectedDirectoryEntries(int list_id) {
+  std::vector<int> selected = ui::ListBoxSelection(main_dialog, list_id);
+  std::sort(selected.begin(), selected.end());
+  if (selected.size() > static_cast<std::size_t>(kMaxTreeSelection)) {
+    selected.resize(kMaxTreeSelection);
+  }
+  return selected;
+}

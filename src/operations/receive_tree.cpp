@@ -1,0 +1,101 @@
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ftp/commands.h"
+#include "ftp/connection.h"
+#include "listing/dir_list.h"
+#include "local/local_dir.h"
+#include "log/log.h"
+#include "operations/list_names.h"
+#include "operations/local_side.h"
+#include "operations/receive.h"
+#include "operations/safe_names.h"
+#include "operations/tree_state.h"
+#include "operations/tree_steps.h"
+#include "platform/files/device_fs.h"
+#include "platform/ui/controls.h"
+#include "shell/app.h"
+#include "shell/busy.h"
+
+namespace {
+
+constexpr int kRemoteDirs = 2220;
+constexpr int kRemoteFiles = 2230;
+
+TreeResult ReceiveTreeLevel();
+
+// Makes and enters the local directory for a remote one. False when it cannot
+// be entered: then nothing of that directory is fetched, rather than letting
+// its files land in the parent.
+bool EnterNewLocalDirectory(const std::wstring& name) {
+  std::optional<std::wstring> path = SubdirectoryPath(name);
+  if (!path) {
+    LogPrint(L"Local path for %s is too long, directory skipped", name);
+    return false;
+  }
+  std::wstring dir = *path;
+  dir.pop_back();
+  if (files::CreateDirectory(dir)) {
+    LogPrint(L"Created local directory %s", name);
+    ++dirs_created;
+  }
+  if (EnterLocalDirectory(*path) == 0) {
+    LogPrint(L"Cannot enter local directory %s, directory skipped", name);
+    return false;
+  }
+  return true;
+}
+
+TreeResult ReceiveTreeLevel() {
+  const std::vector<int> selected = SelectedDirectoryEntries(kRemoteDirs);
+  if (selected.empty()) return TreeResult::GoOn;
+  const std::wstring level_local = LocalCwdCopy();
+  const std::wstring level_remote = remote_cwd;
+  SetAbortEnabled(true);
+  ShowBusyLayout();
+  for (int index : selected) {
+    const std::wstring name = DirectoryEntryName(kRemoteDirs, index);
+    // The listing's own ".." entry; any other name must stay inside local_cwd.
+    if (index == 0 && name == L"..") continue;
+    if (!AcceptRemoteName(name)) continue;
+    if (!EnterNewLocalDirectory(name)) continue;
+    if (DoCwd(ctrl_skt, name) != 2) {
+      LogPrint(L"Aborting since remote cwd failed...");
+      StopTreeOperation();
+      return TreeResult::Stop;
+    }
+    TreeDirList();
+    const int k = ui::ListViewCount(main_dialog, kRemoteFiles);
+    if (k > 0) ReceiveListedFiles(k);
+    const int m = ui::ListBoxCount(main_dialog, kRemoteDirs);
+    if (m > 1) {
+      ui::ListBoxSetSelected(main_dialog, kRemoteDirs, -1, true);
+      if (ui::ListBoxSelCount(main_dialog, kRemoteDirs) > 0 &&
+          ReceiveTreeLevel() == TreeResult::Stop) {
+        return TreeResult::Stop;
+      }
+    }
+    if (EnterLocalDirectory(level_local) == 0) {
+      LogPrint(L"Aborting since local directory %s is gone", level_local);
+      StopTreeOperation();
+      return TreeResult::Stop;
+    }
+    if (DoCwd(ctrl_skt, level_remote) != 2) {
+      LogPrint(L"Aborting since remote cwd failed...");
+      StopTreeOperation();
+      return TreeResult::Stop;
+    }
+    TreeDirList();
+  }
+  return TreeResult::GoOn;
+}
+
+}  // namespace
+
+void ReceiveTree() {
+  if (ReceiveTreeLevel() == TreeResult::Stop) return;
+  WriteTreeSummary(false);
+  EndWorker();
+  ShowIdleLayout();
+}

@@ -1,0 +1,63 @@
+#include <string>
+
+#include "ftp/commands.h"
+#include "ftp/connection.h"
+#include "listing/dir_list.h"
+#include "log/log.h"
+#include "operations/list_names.h"
+#include "operations/remote_ops.h"
+#include "platform/ui/controls.h"
+#include "shell/app.h"
+#include "shell/busy.h"
+#include "shell/prompts.h"
+
+namespace {
+
+constexpr int kRemoteDirs = 2220;
+
+}  // namespace
+
+void RemoteChDir() {
+  const int n = ui::ListBoxSelCount(main_dialog, kRemoteDirs);
+  if (n > 1) {
+    LogPrint(L"Only 1 directory can be selected for the chdir operation.");
+  } else if (n == 0) {
+    std::wstring typed;
+    if (PromptInput(&typed, L"Enter remote directory name:") != 0 &&
+        DoCwd(ctrl_skt, typed) == 2) {
+      DoDirList();
+    }
+  } else {
+    const std::vector<int> selected = ui::ListBoxSelection(main_dialog, kRemoteDirs);
+    if (!selected.empty()) {
+      SetAbortEnabled(true);
+      const std::wstring name = DirectoryEntryName(kRemoteDirs, selected.front());
+      if (DoCwd(ctrl_skt, name) == 2) DoDirList();
+    }
+  }
+  EndWorker();
+}
+
+void RemoteMkDir() {
+  std::wstring typed;
+  if (PromptInput(&typed, L"Enter new remote directory name:") != 0 &&
+      DoMkd(ctrl_skt, typed) == 2) {
+    DoDirList();
+  }
+  EndWorker();
+}
+
+void RemoteRmDir() {
+  const int current = ui::ListBoxCurrent(main_dialog, kRemoteDirs);
+  if (current >= 0) {
+    const std::wstring name = DirectoryEntryName(kRemoteDirs, current);
+    if (ConfirmDelete(name) && DoRmd(ctrl_skt, name) == 2) DoDirList();
+  }
+  EndWorker();
+}
+
+void RemoteRefresh() {
+  SetAbortEnabled(true);
+  DoDirList();
+  EndWorker();
+}

@@ -1,0 +1,67 @@
+#include <string>
+
+#include "ftp/commands.h"
+#include "ftp/connection.h"
+#include "ftp/transfer.h"
+#include "listing/dir_list.h"
+#include "operations/list_names.h"
+#include "operations/local_ops.h"
+#include "operations/remote_ops.h"
+#include "platform/text/format.h"
+#include "platform/ui/controls.h"
+#include "shell/app.h"
+#include "shell/busy.h"
+#include "shell/main_dialog.h"
+#include "shell/prompts.h"
+
+namespace {
+
+constexpr int kRemoteFiles = 2230;
+constexpr int kStatusOperation = 2512;
+
+}  // namespace
+
+void RemoteDelete() {
+  const int n = ui::ListViewSelCount(main_dialog, kRemoteFiles);
+  if (n > 0) {
+    int counted = 0;
+    for (int row = 0; row < ui::ListViewCount(main_dialog, kRemoteFiles); ++row) {
+      if (!ui::ListViewIsSelected(main_dialog, kRemoteFiles, row)) continue;
+      const std::wstring name = FileRowName(kRemoteFiles, row);
+      if (ConfirmDelete(name)) DoDele(ctrl_skt, name);
+      if (++counted == n) break;
+    }
+    DoDirList();
+  }
+  EndWorker();
+}
+
+void RemoteRename() {
+  const int mark = ui::ListViewSelectionMark(main_dialog, kRemoteFiles);
+  if (ui::ListViewSelCount(main_dialog, kRemoteFiles) > 0 && mark >= 0) {
+    const std::wstring old_name = FileRowName(kRemoteFiles, mark);
+    std::wstring new_name = old_name;
+    if (PromptInput(&new_name, L"Enter new name for \"%s\":", old_name) != 0 &&
+        SendCommandF(ctrl_skt, L"RNFR %s", old_name) == 3 &&
+        SendCommandF(ctrl_skt, L"RNTO %s", new_name) == 2) {
+      DoDirList();
+    }
+  }
+  EndWorker();
+}
+
+void RemoteView() {
+  if (ui::ListViewSelCount(main_dialog, kRemoteFiles) > 0) {
+    ui::SetDlgItemText(main_dialog, kStatusOperation, L"");
+    const int mark = ui::ListViewSelectionMark(main_dialog, kRemoteFiles);
+    if (mark >= 0) {
+      const std::wstring name = FileRowName(kRemoteFiles, mark);
+      const std::wstring command = text::Format(L"RETR %s", name);
+      SetAbortEnabled(true);
+      if (DoGet(ctrl_skt, L"", command, view_file_path, view_file_path, L'A') == 2) {
+        RunViewer(view_file_path);
+      }
+    }
+  }
+  EndWorker();
+}

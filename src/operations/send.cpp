@@ -1,0 +1,60 @@
+#include "operations/send.h"
+
+#include "listing/dir_list.h"
+#include "operations/list_names.h"
+#include "operations/local_side.h"
+#include "operations/transfer_steps.h"
+#include "platform/ui/controls.h"
+#include "shell/app.h"
+#include "shell/busy.h"
+#include "local/local_dir.h"
+
+namespace {
+
+constexpr int kLocalFiles = 2130;
+constexpr int kStatusOperation = 2512;
+
+// The file of a selected row and the directory it is in, read together so that
+// a local change of directory between two files cannot pair a name with the
+// wrong directory. False when the row is gone or not selected.
+bool ReadSelectedRow(int row, std::wstring& directory, std::wstring& name) {
+  LocalSideGuard guard;
+  if (row >= ui::ListViewCount(main_dialog, kLocalFiles)) return false;
+  if (!ui::ListViewIsSelected(main_dialog, kLocalFiles, row)) return false;
+  directory = local_cwd;
+  name = FileRowName(kLocalFiles, row);
+  return true;
+}
+
+}  // namespace
+
+void SendSelectedFiles() {
+  ui::SetDlgItemText(main_dialog, kStatusOperation, L"");
+  const int n = ui::ListViewSelCount(main_dialog, kLocalFiles);
+  if (n > 0) {
+    SetAbortEnabled(true);
+    int counted = 0;
+    for (int row = 0; row < ui::ListViewCount(main_dialog, kLocalFiles); ++row) {
+      std::wstring directory, name;
+      if (!ReadSelectedRow(row, directory, name)) continue;
+      FileStep step = SendOneFile(directory, name, static_cast<unsigned>(row + 1),
+                                  static_cast<unsigned>(n));
+      if (step == FileStep::Failed) break;
+      if (step == FileStep::Sent && ++counted == n) break;
+    }
+    DoDirList();
+  }
+  EndWorker();
+}
+
+void SendListedFiles(int count) {
+  ui::SetDlgItemText(main_dialog, kStatusOperation, L"");
+  SetAbortEnabled(true);
+  for (int row = 0; row < count; ++row) {
+    std::wstring name = FileRowName(kLocalFiles, row);
+    if (SendOneFile(LocalCwdCopy(), name, static_cast<unsigned>(row + 1),
+                    static_cast<unsigned>(count)) == FileStep::Failed) {
+      break;
+    }
+  }
+}

@@ -1,0 +1,36 @@
+#include "ftp/connection.h"
+#include "ftp/transfer.h"
+#include "operations/transfer_steps.h"
+#include "platform/text/format.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/window.h"
+#include "settings/program_options.h"
+#include "shell/app.h"
+#include "shell/prompts.h"
+
+namespace {
+
+constexpr int kStatusTop = 2511;
+constexpr int kStatusOperation = 2512;
+
+}  // namespace
+
+FileStep SendOneFile(const std::wstring& directory, const std::wstring& name, unsigned p,
+                     unsigned n) {
+  std::wstring remote_name = name;
+  if (program_options.prompt_for_name) {
+    if (PromptInput(&remote_name, L"Enter remote file name for %s:", name) == 0) {
+      return FileStep::Skipped;
+    }
+  }
+  ui::SetDlgItemText(main_dialog, kStatusTop,
+                     text::Format(L"sending %s as %s (%u of %u)", name, remote_name, p, n));
+  std::wstring command =
+      text::Format(program_options.store_unique ? L"STOU %s" : L"STOR %s", remote_name);
+  if (DoPut(ctrl_skt, directory, command, name, program_options.TxType) == 2) {
+    return FileStep::Sent;
+  }
+  ui::SetDlgItemText(main_dialog, kStatusOperation, text::Format(L"Error sending %s", name));
+  if (program_options.bell) ui::MessageBeep(ui::Beep::Exclamation);
+  return FileStep::Failed;
+}

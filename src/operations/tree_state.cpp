@@ -1,0 +1,3 @@
+#include "operations/tree_state.h"
+
+long dirs_created = 0;

@@ -1,0 +1,14 @@
+// Steps shared by the send and receive tree walks.
+#pragma once
+
+// Result of one tree level.
+enum class TreeResult { GoOn, Stop };
+
+// DoDirList during a walk: the listing's bytes and seconds stay in the transfer
+// totals, its file count does not.
+void TreeDirList();
+// The summary of a finished tree: "%ld %s transmitted, ..." / "... received, ..."
+// and the bytes line.
+void WriteTreeSummary(bool sending);
+// A failure stopped the whole tree: idle again, no summary.
+void StopTreeOperation();

@@ -1,0 +1,7 @@
+#include "operations/local_ops.h"
+#include "platform/process/process.h"
+#include "settings/program_options.h"
+
+void RunViewer(std::wstring_view path) {
+  process::StartProgram(program_options.Viewer, path);
+}
