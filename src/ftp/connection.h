@@ -52,6 +52,9 @@ int ReadReplyLine(int skt);
 int GetReply(int skt);
 // Closes a socket: -1 when closed (or given -1), the socket when the close failed.
 int CloseSocket(int skt);
+// The same for a data connection that carried an upload: no zero linger, so the
+// bytes still queued reach the server before the connection ends.
+int CloseSocketAfterSend(int skt);
 // Reads one line (LF included) of at most limit bytes; buffer holds limit + 1.
 // Returns the bytes stored, 0 at end of file.
 int ReadFileLine(files::Handle file, char* buffer, int limit);

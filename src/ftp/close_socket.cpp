@@ -1,0 +1,24 @@
+#include "ftp/connection.h"
+#include "log/log.h"
+#include "platform/net/sockets.h"
+
+namespace {
+
+int CloseWithLinger(int skt, bool discard_unsent) {
+  if (skt == -1) return -1;
+  net::Shutdown(skt);
+  if (discard_unsent) net::SetLinger(skt, true, 0);
+  if (net::Close(skt) == 0) {
+    LogPrint(L"[%u] Socket closed.", skt);
+    return -1;
+  }
+  LogError(L"closesocket", net::LastError());
+  LogPrint(L"%u Failed to close socket.", skt);
+  return skt;
+}
+
+}  // namespace
+
+int CloseSocket(int skt) { return CloseWithLinger(skt, true); }
+
+int CloseSocketAfterSend(int skt) { return CloseWithLinger(skt, false); }

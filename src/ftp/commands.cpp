@@ -1,0 +1,54 @@
+// SendCommand: log, send, read the reply.
+#include "ftp/commands.h"
+
+#include "ftp/connection.h"
+#include "log/log.h"
+#include "platform/text/encoding.h"
+
+namespace {
+
+bool HoldsLineBreak(std::string_view command) {
+  return command.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
+}
+
+}  // namespace
+
+int SendCommand(int skt, std::wstring_view command) {
+  last_reply_code = 0;
+  std::string narrow = text::Narrow(command);
+  // A name from a listing or the device must never end one command and start
+  // another, nor be cut short into a different one.
+  if (HoldsLineBreak(narrow)) {
+    LogText(L"Command refused: it holds a line break");
+    return 0;
+  }
+  if (narrow.size() > kCommandByteLimit) {
+    LogPrint(L"Command refused: longer than %u bytes", kCommandByteLimit);
+    return 0;
+  }
+  if (narrow.compare(0, 5, "PASS ") == 0)
+    LogText(L"PASS ******");
+  else
+    LogText(text::Widen(narrow));
+  if (skt == -1) {
+    LogText(L"Not connected");
+    return 0;
+  }
+  if (SendLine(skt, narrow) == -1) return 0;
+  return GetReply(skt);
+}
+
+int SendFormattedCommand(int skt, std::wstring_view command) {
+  if (command.size() > kCommandFormatLimit) {
+    last_reply_code = 0;
+    LogPrint(L"Command refused: longer than %u characters", kCommandFormatLimit);
+    return 0;
+  }
+  return SendCommand(skt, command);
+}
+
+int ReadAbortReply(int skt) {
+  GetReply(skt);
+  LogPrint(L"Got abort response = %d \n", 550);
+  return 0;
+}

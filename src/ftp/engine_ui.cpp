@@ -1,0 +1,42 @@
+#include "ftp/engine_ui.h"
+
+#include "platform/text/format.h"
+#include "platform/ui/ui.h"
+#include "settings/program_options.h"
+#include "shell/app.h"
+#include "shell/busy.h"
+
+void ShowByteCount(int field, std::uint64_t bytes) {
+  if (main_dialog == ui::kNoWindow) return;
+  ui::SetDlgItemText(main_dialog, field, text::Format(L"%lu", bytes));
+}
+
+void ClearByteCount(int field) {
+  if (main_dialog == ui::kNoWindow) return;
+  ui::SetDlgItemText(main_dialog, field, L"");
+}
+
+namespace {
+bool sounds_muted = false;
+}  // namespace
+
+SoundsMuted::SoundsMuted() : was_muted_(sounds_muted) { sounds_muted = true; }
+SoundsMuted::~SoundsMuted() { sounds_muted = was_muted_; }
+
+void PlaySuccessSound() {
+  if (program_options.bell && !sounds_muted) ui::MessageBeep(ui::Beep::Information);
+}
+
+void PlayFailureSound() {
+  if (program_options.bell && !sounds_muted) ui::MessageBeep(ui::Beep::Exclamation);
+}
+
+void SetMainWindowTitle(std::wstring_view title) {
+  if (main_window == ui::kNoWindow) return;
+  ui::SetWindowText(main_window, title);
+}
+
+void ShowConnectionButtons(bool is_connected) {
+  if (main_dialog == ui::kNoWindow) return;
+  ShowConnectedState(is_connected);
+}

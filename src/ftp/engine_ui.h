@@ -1,0 +1,32 @@
+// The engine's few touches of the main window: the byte counters, the bell and
+// the title. Each is harmless while the window does not exist, so the engine runs
+// without the user interface (tests, the benchmark driver).
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+// Control ids of the main dialog's byte counters.
+constexpr int kReceivedBytesField = 2520;
+constexpr int kSentBytesField = 2530;
+
+// Shows a running byte count ("%lu"), or empties the field.
+void ShowByteCount(int field, std::uint64_t bytes);
+void ClearByteCount(int field);
+// The success and failure sounds, played only with the Bell option.
+void PlaySuccessSound();
+void PlayFailureSound();
+// Silences both sounds while it lives (the listing transfers).
+class SoundsMuted {
+ public:
+  SoundsMuted();
+  ~SoundsMuted();
+  SoundsMuted(const SoundsMuted&) = delete;
+  SoundsMuted& operator=(const SoundsMuted&) = delete;
+
+ private:
+  bool was_muted_;
+};
+void SetMainWindowTitle(std::wstring_view title);
+// Connect/Disconnect buttons; nothing before the main dialog exists.
+void ShowConnectionButtons(bool is_connected);

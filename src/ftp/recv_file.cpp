@@ -1,0 +1,108 @@
+// RecvFileData: the data connection into a local file, 4000 bytes a call.
+#include "ftp/connection.h"
+#include "ftp/engine_ui.h"
+#include "ftp/transfer.h"
+#include "ftp/transfer_internal.h"
+#include "local/local_dir.h"
+#include "log/log.h"
+#include "platform/net/sockets.h"
+#include "platform/threads/threads.h"
+#include "settings/session_profile.h"
+
+namespace {
+
+files::Handle CreateLocalFile(const std::wstring& path) {
+  return files::Open(path, files::Access::Write, files::Disposition::CreateAlways);
+}
+
+// Opens the local file, falling back to the shorter name in the current local
+// directory. False when neither could be created (the data is then dropped).
+bool OpenReceiveFile(std::wstring_view dir, std::wstring_view name, std::wstring_view short_name) {
+  recv_file = CreateLocalFile(TransferPath(dir, name));
+  if (recv_file != files::kInvalidHandle) return true;
+  LogPrint(L"Failed to open file %s (%u)", name, files::LastError());
+  LogPrint(L"Trying shorting name %s ", short_name);
+  recv_file = CreateLocalFile(dir.empty() ? std::wstring(short_name)
+                                          : TransferPath(local_cwd, short_name));
+  if (recv_file != files::kInvalidHandle) return true;
+  LogPrint(L"Still failed to open file %s (%u)", short_name, files::LastError());
+  return false;
+}
+
+}  // namespace
+
+int RecvFileData(int data, std::wstring_view dir, std::wstring_view name,
+                 std::wstring_view short_name) {
+  if (data == -1 || !connected) return 0;
+  ++in_command;
+  StopReplyTimer();
+  abort_requested = false;
+
+  const bool file_open = OpenReceiveFile(dir, name, short_name);
+  recv_file_open = file_open;
+  long start = static_cast<long>(threads::TickCount() / 1000);
+
+  const int timeout_ms = static_cast<int>(session_profile.Timeout) * 1000;
+  std::int64_t total = 0;
+  bool recv_failed = false;
+  int recv_error = 0;
+  bool write_failed = false;
+  bool last_piece_full = false;
+  while (!abort_requested) {
+    // A data connection that goes quiet for the reply time-out is given up.
+    // After a full piece more data is most likely waiting, so the wait is
+    // skipped and the receive call is all it costs.
+    if (!last_piece_full) {
+      threads::Wait wait = threads::WaitReadable(data, timeout_ms);
+      if (wait != threads::Wait::Ready) {
+        recv_failed = true;
+        recv_error = wait == threads::Wait::TimedOut ? int(net::WSAETIMEDOUT) : net::LastError();
+        break;
+      }
+    }
+    int got = net::Recv(data, transfer_buffer, kReceivePiece);
+    last_piece_full = got == kReceivePiece;
+    if (got <= 0) {
+      recv_failed = got < 0;
+      recv_error = net::LastError();
+      break;
+    }
+    if (file_open && !write_failed &&
+        files::Write(recv_file, transfer_buffer, static_cast<std::size_t>(got)) != got) {
+      // A full or failing device must not let a cut file pass as received.
+      LogPrint(L"Failed to write file %s (%u)", name, files::LastError());
+      write_failed = true;
+    }
+    total += got;
+    ShowByteCount(kReceivedBytesField, static_cast<std::uint64_t>(total));
+  }
+
+  long end = static_cast<long>(threads::TickCount() / 1000);
+  if (file_open) {
+    if (!files::Close(recv_file) && !write_failed) {
+      LogPrint(L"Failed to write file %s (%u)", name, files::LastError());
+      write_failed = true;
+    }
+    recv_file = files::kInvalidHandle;
+    recv_file_open = false;
+  }
+  if (recv_failed) LogError(L"recv", recv_error);
+  if (total == 0) {
+    PlayFailureSound();
+    --in_command;
+    return 0;
+  }
+  ClearByteCount(kReceivedBytesField);
+  long seconds = end - start;
+  if (seconds == 0) seconds = 1;
+  const bool failed = !file_open || write_failed || abort_requested;
+  LogTransferStatistics(Direction::Receive, total, seconds, failed ? L"failed" : L"succeeded");
+  if (file_open) {
+    transfer_totals.bytes += total;
+    transfer_totals.seconds += seconds;
+    transfer_totals.files += 1;
+  }
+  PlaySuccessSound();
+  --in_command;
+  return 1;
+}

@@ -1,0 +1,22 @@
+// Timer 10 of the main window stands for the reply time-out. It only informs:
+// the reply reader enforces the time-out itself.
+#include "ftp/connection.h"
+#include "log/log.h"
+#include "platform/ui/ui.h"
+#include "settings/session_profile.h"
+#include "shell/app.h"
+
+void ArmReplyTimer() {
+  if (main_window == ui::kNoWindow) return;
+  ui::SetTimer(main_window, kReplyTimerId, session_profile.Timeout * 1000u);
+}
+
+void StopReplyTimer() {
+  if (main_window == ui::kNoWindow) return;
+  ui::KillTimer(main_window, kReplyTimerId);
+}
+
+void ReplyTimerExpired() {
+  LogText(L"Timer has Expired\n");
+  if (main_window != ui::kNoWindow) ui::KillTimer(main_window, kReplyTimerId);
+}

@@ -1,0 +1,65 @@
+// SendFileData: the local file to the data connection, TransSize at a time.
+#include <algorithm>
+
+#include "ftp/connection.h"
+#include "ftp/engine_ui.h"
+#include "ftp/trans_size.h"
+#include "ftp/transfer.h"
+#include "ftp/transfer_internal.h"
+#include "log/log.h"
+#include "platform/threads/threads.h"
+
+int SendFileData(int data, std::wstring_view dir, std::wstring_view name) {
+  if (data == -1 || !connected) return 0;
+  ++in_command;
+  std::wstring path = TransferPath(dir, name);
+  send_file = files::Open(path, files::Access::Read, files::Disposition::OpenExisting);
+  if (send_file == files::kInvalidHandle) {
+    LogPrint(L"Failed to open file %s (%u)", name, files::LastError());
+    PlayFailureSound();
+    --in_command;
+    return 0;
+  }
+  send_file_open = true;
+  long start = static_cast<long>(threads::TickCount() / 1000);
+
+  const int piece = std::min(EffectiveTransSize(), kTransferBufferSize);
+  std::int64_t total = 0;
+  bool failed = false;
+  for (;;) {
+    long got = files::Read(send_file, transfer_buffer, static_cast<std::size_t>(piece));
+    if (got < 0) {
+      LogPrint(L"Failed to read file %s (%u)", name, files::LastError());
+      failed = true;
+      break;
+    }
+    if (got == 0) break;
+    int sent = SendAll(data, transfer_buffer, static_cast<int>(got));
+    total += sent;
+    ShowByteCount(kSentBytesField, static_cast<std::uint64_t>(total));
+    // A connection that refused one piece refuses the rest: stop offering them
+    // and report the transfer as failed.
+    if (sent < got) {
+      failed = true;
+      break;
+    }
+  }
+
+  long end = static_cast<long>(threads::TickCount() / 1000);
+  files::Close(send_file);
+  send_file = files::kInvalidHandle;
+  send_file_open = false;
+  ClearByteCount(kSentBytesField);
+  long seconds = end - start;
+  if (seconds == 0) seconds = 1;
+  LogTransferStatistics(Direction::Send, total, seconds, failed ? L"failed" : L"succeeded");
+  transfer_totals.bytes += total;
+  transfer_totals.seconds += seconds;
+  transfer_totals.files += 1;
+  if (failed)
+    PlayFailureSound();
+  else
+    PlaySuccessSound();
+  --in_command;
+  return 1;
+}

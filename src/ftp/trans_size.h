@@ -1,0 +1,8 @@
+// The piece size of sends: the TransSize option, never 0.
+#pragma once
+
+#include "settings/program_options.h"
+
+inline int EffectiveTransSize() {
+  return program_options.TransSize == 0 ? 1 : static_cast<int>(program_options.TransSize);
+}

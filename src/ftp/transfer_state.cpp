@@ -1,0 +1,27 @@
+#include "ftp/transfer.h"
+
+wchar_t current_type = L'A';
+SocketAddress local_address;
+SocketAddress data_peer;
+files::Handle send_file = files::kInvalidHandle;
+bool send_file_open = false;
+files::Handle recv_file = files::kInvalidHandle;
+bool recv_file_open = false;
+TransferTotals transfer_totals;
+
+TransferFilesClosed CloseTransferFiles() {
+  TransferFilesClosed closed;
+  if (recv_file_open) {
+    files::Close(recv_file);
+    recv_file = files::kInvalidHandle;
+    recv_file_open = false;
+    closed.receive_was_open = true;
+  }
+  if (send_file_open) {
+    files::Close(send_file);
+    send_file = files::kInvalidHandle;
+    send_file_open = false;
+    closed.send_was_open = true;
+  }
+  return closed;
+}
