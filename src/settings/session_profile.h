@@ -22,6 +22,8 @@ struct SessionProfile {
   std::wstring GatePassword;  // plain
   std::uint32_t GateSavePW = 0;
   std::int32_t GateType = 0;  // 0 "SITE", 1 "Proxy OPEN", 2 "USER with no logon"
+
+  friend bool operator==(const SessionProfile&, const SessionProfile&) = default;
 };
 
 // The one current session.
