@@ -1,0 +1,106 @@
+// The remote listing: PWD, host-type detection once per connection, LIST into the
+// listing file, and the file read back line by line through the parsers.
+#include "listing/dir_list.h"
+
+#include <string>
+
+#include "ftp/commands.h"
+#include "ftp/connection.h"
+#include "ftp/transfer.h"
+#include "listing/host_types.h"
+#include "listing/parsers.h"
+#include "local/file_lists.h"
+#include "log/log.h"
+#include "platform/files/device_fs.h"
+#include "platform/text/encoding.h"
+#include "platform/ui/controls.h"
+#include "settings/program_options.h"
+#include "settings/session_profile.h"
+#include "shell/app.h"
+#include "shell/main_dialog.h"
+
+std::wstring remote_cwd;
+
+namespace {
+
+constexpr int kPatternLimit = 50;
+
+// Closes the listing file also when a stop request unwinds the worker mid-read.
+struct ListingFile {
+  files::Handle handle;
+  ~ListingFile() {
+    if (handle != files::kInvalidHandle) files::Close(handle);
+  }
+};
+
+// Reads the listing file back one line at a time (at most 500 bytes each), cut
+// at its first line feed, then at its first carriage return.
+void ParseListingFile(files::Handle file) {
+  char buffer[kListingLineLimit + 1];
+  for (;;) {
+    int count = ReadFileLine(file, buffer, kListingLineLimit);
+    if (count <= 0) break;
+    if (count > kListingLineLimit) count = kListingLineLimit;
+    std::wstring line = text::Widen(std::string_view(buffer, static_cast<std::size_t>(count)));
+    // A NUL byte ends the line as it would end a text.
+    for (wchar_t cut : {L'\0', L'\n', L'\r'}) {
+      std::size_t at = line.find(cut);
+      if (at != std::wstring::npos) line.resize(at);
+    }
+    ParseListingLine(line, session_profile.Type);
+  }
+}
+
+}  // namespace
+
+std::wstring PathFromPwdReply(std::wstring_view reply) {
+  std::size_t quote = reply.find(L'"');
+  if (quote == std::wstring_view::npos) return L"undecipherable";
+  std::wstring_view path = reply.substr(quote + 1, kRemoteCwdLimit);
+  std::size_t closing = path.find(L'"');
+  if (closing != std::wstring_view::npos) path = path.substr(0, closing);
+  return std::wstring(path);
+}
+
+std::wstring ListCommand(std::wstring_view pattern) {
+  if (pattern.empty()) return L"LIST";
+  return L"LIST " + std::wstring(pattern);
+}
+
+int DoDirList() {
+  std::wstring pattern = ui::GetDlgItemText(main_dialog, IDC_REMOTE_PATTERN, kPatternLimit);
+
+  ui::ListBoxReset(main_dialog, IDC_REMOTE_DIRS);
+  ClearFileList(main_dialog, IDC_REMOTE_FILES);
+  remote_dirs_widest = 0;
+  ui::ListBoxSetHorizontalExtent(main_dialog, IDC_REMOTE_DIRS, 0);
+
+  if (!connected) {
+    ui::SetDlgItemText(main_dialog, IDC_REMOTE_PATH, L"");
+    remote_cwd.clear();
+  } else {
+    std::wstring path = L"undecipherable";
+    if (DoPwd(ctrl_skt) == 2) path = PathFromPwdReply(reply_text);
+    ui::SetDlgItemText(main_dialog, IDC_REMOTE_PATH, path);
+    remote_cwd = path;
+
+    if (!host_type_detected) DetectHostType(ctrl_skt);
+
+    int result = FetchListing(ctrl_skt, ListCommand(pattern));
+    ui::ListBoxAdd(main_dialog, IDC_REMOTE_DIRS, L"..");
+    if (result != 2) {
+      LogPrint(L"DoDirList returned %u", static_cast<unsigned>(result));
+    } else {
+      ListingFile file{files::Open(kListingFilePath, files::Access::Read, files::Disposition::OpenExisting)};
+      if (file.handle == files::kInvalidHandle) {
+        LogText(L"couldn't open tmpfile for read.");
+      } else {
+        ParseListingFile(file.handle);
+      }
+    }
+  }
+
+  ui::EditSetModified(main_dialog, IDC_REMOTE_PATTERN, false);
+  if (program_options.sort_by_name) SortFileList(main_dialog, IDC_REMOTE_FILES, COLUMN_NAME);
+  return 0;
+}
