@@ -55,6 +55,7 @@ enum : int {
   WSASYSNOTREADY = 10091,
   WSAVERNOTSUPPORTED = 10092,
   WSANOTINITIALISED = 10093,
+  WSASYSCALLFAILURE = 10107,  // a host failure with no closer number
   WSAHOST_NOT_FOUND = 11001,
   WSATRY_AGAIN = 11002,
   WSANO_RECOVERY = 11003,
@@ -77,7 +78,13 @@ int Bind(int s, std::uint32_t addr, std::uint16_t port);
 int Listen(int s, int backlog);
 // Waits for a connection (wakes on a stop request); returns the new socket.
 int Accept(int s, std::uint32_t* peer_addr, std::uint16_t* peer_port);
+// Connects within kConnectTimeoutMs (WSAETIMEDOUT after it); wakes on a stop
+// request.
+constexpr int kConnectTimeoutMs = 75000;
 int Connect(int s, std::uint32_t addr, std::uint16_t port);
+// On a blocking socket these wait as a blocking call would, but through
+// threads:: waits, so a worker stop request wakes them. A send may take fewer
+// bytes than given. A socket made non-blocking gets WSAEWOULDBLOCK instead.
 int Send(int s, const void* data, int len);   // bytes sent or kSocketError
 int Recv(int s, void* data, int len);          // bytes, 0 at end, kSocketError
 int Shutdown(int s);                           // both directions
@@ -87,7 +94,8 @@ int GetSockName(int s, std::uint32_t* addr, std::uint16_t* port);
 int GetPeerName(int s, std::uint32_t* addr, std::uint16_t* port);
 
 int GetHostName(char* buffer, int size);
-// First IPv4 address of a name; false with LastError set when not found.
+// First IPv4 address of a name; false with LastError set when not found. On a
+// worker thread the lookup wakes on a stop request.
 bool LookupHost(const std::string& name, std::uint32_t* addr);
 // Dotted-decimal parsing (kNoAddress when not an address) and formatting.
 std::uint32_t InetAddr(const std::string& dotted);

@@ -1,0 +1,201 @@
+// TCP sockets over the host's BSD sockets. Blocking waits go through threads::
+// waits, so a worker stop request wakes them and unwinds the worker with the
+// socket left as it was.
+#include "platform/net/sockets.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/threads/threads.h"
+
+namespace net {
+namespace {
+
+int Fail(int err) {
+  SetLastError(FromErrno(err));
+  return kSocketError;
+}
+
+sockaddr_in MakeAddress(std::uint32_t addr, std::uint16_t port) {
+  sockaddr_in sa{};
+  sa.sin_family = AF_INET;
+  sa.sin_addr.s_addr = htonl(addr);
+  sa.sin_port = htons(port);
+  return sa;
+}
+
+void ReadAddress(const sockaddr_in& sa, std::uint32_t* addr, std::uint16_t* port) {
+  if (addr) *addr = ntohl(sa.sin_addr.s_addr);
+  if (port) *port = ntohs(sa.sin_port);
+}
+
+bool IsNonBlocking(int s) {
+  const int flags = fcntl(s, F_GETFL);
+  return flags >= 0 && (flags & O_NONBLOCK) != 0;
+}
+
+// Restores a socket's file status flags when the scope ends, also when a stop
+// request unwinds through it.
+class FlagsRestorer {
+ public:
+  FlagsRestorer(int s, int flags) : s_(s), flags_(flags) {}
+  ~FlagsRestorer() { fcntl(s_, F_SETFL, flags_); }
+  FlagsRestorer(const FlagsRestorer&) = delete;
+  FlagsRestorer& operator=(const FlagsRestorer&) = delete;
+
+ private:
+  int s_;
+  int flags_;
+};
+
+}  // namespace
+
+int Socket() {
+  const int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (s < 0) {
+    Fail(errno);
+    return kInvalidSocket;
+  }
+  return s;
+}
+
+int SetReuseAddress(int s, bool on) {
+  const int v = on ? 1 : 0;
+  return setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &v, sizeof v) == 0 ? 0 : Fail(errno);
+}
+
+int SetLinger(int s, bool on, int seconds) {
+  linger l{};
+  l.l_onoff = on ? 1 : 0;
+  l.l_linger = seconds;
+  return setsockopt(s, SOL_SOCKET, SO_LINGER, &l, sizeof l) == 0 ? 0 : Fail(errno);
+}
+
+int Bind(int s, std::uint32_t addr, std::uint16_t port) {
+  const sockaddr_in sa = MakeAddress(addr, port);
+  return bind(s, reinterpret_cast<const sockaddr*>(&sa), sizeof sa) == 0 ? 0 : Fail(errno);
+}
+
+int Listen(int s, int backlog) { return listen(s, backlog) == 0 ? 0 : Fail(errno); }
+
+int Accept(int s, std::uint32_t* peer_addr, std::uint16_t* peer_port) {
+  const int flags = fcntl(s, F_GETFL);
+  if (flags < 0) {
+    Fail(errno);
+    return kInvalidSocket;
+  }
+  const bool caller_nonblocking = (flags & O_NONBLOCK) != 0;
+  // The wait happens in poll; the accept itself must not block if the pending
+  // connection went away in between.
+  if (!caller_nonblocking) fcntl(s, F_SETFL, flags | O_NONBLOCK);
+  FlagsRestorer restore(s, flags);
+  for (;;) {
+    sockaddr_in sa{};
+    socklen_t len = sizeof sa;
+    const int c = accept4(s, reinterpret_cast<sockaddr*>(&sa), &len, SOCK_CLOEXEC);
+    if (c >= 0) {
+      ReadAddress(sa, peer_addr, peer_port);
+      return c;
+    }
+    const int err = errno;
+    if (err == EINTR || err == ECONNABORTED) continue;
+    if (err != EAGAIN || caller_nonblocking) {
+      Fail(err);
+      return kInvalidSocket;
+    }
+    if (threads::WaitReadable(s, -1) == threads::Wait::Error) {
+      Fail(EBADF);
+      return kInvalidSocket;
+    }
+  }
+}
+
+int Connect(int s, std::uint32_t addr, std::uint16_t port) {
+  const int flags = fcntl(s, F_GETFL);
+  if (flags < 0) return Fail(errno);
+  const sockaddr_in sa = MakeAddress(addr, port);
+  if (flags & O_NONBLOCK) {
+    return connect(s, reinterpret_cast<const sockaddr*>(&sa), sizeof sa) == 0 ? 0 : Fail(errno);
+  }
+  fcntl(s, F_SETFL, flags | O_NONBLOCK);
+  FlagsRestorer restore(s, flags);
+  int r = connect(s, reinterpret_cast<const sockaddr*>(&sa), sizeof sa);
+  while (r != 0 && errno == EINTR) r = connect(s, reinterpret_cast<const sockaddr*>(&sa), sizeof sa);
+  if (r == 0) return 0;
+  if (errno != EINPROGRESS && errno != EALREADY) return Fail(errno);
+  switch (threads::WaitWritable(s, kConnectTimeoutMs)) {
+    case threads::Wait::TimedOut: return Fail(ETIMEDOUT);
+    case threads::Wait::Error: return Fail(EBADF);
+    case threads::Wait::Ready: break;
+  }
+  int err = 0;
+  socklen_t len = sizeof err;
+  if (getsockopt(s, SOL_SOCKET, SO_ERROR, &err, &len) != 0) return Fail(errno);
+  return err == 0 ? 0 : Fail(err);
+}
+
+int Send(int s, const void* data, int len) {
+  if (len < 0) return Fail(EINVAL);
+  for (;;) {
+    const ssize_t n = send(s, data, static_cast<size_t>(len), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n >= 0) return static_cast<int>(n);
+    const int err = errno;
+    if (err == EINTR) continue;
+    if (err != EAGAIN || IsNonBlocking(s)) return Fail(err);
+    if (threads::WaitWritable(s, -1) == threads::Wait::Error) return Fail(EBADF);
+  }
+}
+
+int Recv(int s, void* data, int len) {
+  if (len < 0) return Fail(EINVAL);
+  for (;;) {
+    const ssize_t n = recv(s, data, static_cast<size_t>(len), MSG_DONTWAIT);
+    if (n >= 0) return static_cast<int>(n);
+    const int err = errno;
+    if (err == EINTR) continue;
+    if (err != EAGAIN || IsNonBlocking(s)) return Fail(err);
+    if (threads::WaitReadable(s, -1) == threads::Wait::Error) return Fail(EBADF);
+  }
+}
+
+int Shutdown(int s) { return shutdown(s, SHUT_RDWR) == 0 ? 0 : Fail(errno); }
+
+int Close(int s) {
+  if (s < 0) return Fail(EBADF);
+  // On Linux the descriptor is released even when close reports EINTR.
+  if (close(s) == 0 || errno == EINTR) return 0;
+  return Fail(errno);
+}
+
+int BytesReadable(int s, unsigned long* count) {
+  int n = 0;
+  if (ioctl(s, FIONREAD, &n) != 0) return Fail(errno);
+  if (count) *count = n < 0 ? 0 : static_cast<unsigned long>(n);
+  return 0;
+}
+
+int GetSockName(int s, std::uint32_t* addr, std::uint16_t* port) {
+  sockaddr_in sa{};
+  socklen_t len = sizeof sa;
+  if (getsockname(s, reinterpret_cast<sockaddr*>(&sa), &len) != 0) return Fail(errno);
+  if (sa.sin_family != AF_INET) return Fail(EAFNOSUPPORT);
+  ReadAddress(sa, addr, port);
+  return 0;
+}
+
+int GetPeerName(int s, std::uint32_t* addr, std::uint16_t* port) {
+  sockaddr_in sa{};
+  socklen_t len = sizeof sa;
+  if (getpeername(s, reinterpret_cast<sockaddr*>(&sa), &len) != 0) return Fail(errno);
+  if (sa.sin_family != AF_INET) return Fail(EAFNOSUPPORT);
+  ReadAddress(sa, addr, port);
+  return 0;
+}
+
+}  // namespace net
