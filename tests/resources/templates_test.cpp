@@ -1,0 +1,183 @@
+// The dialog templates, menu 101 and the images: every dialog holds the controls
+// its code addresses, inside its size, with no two controls on top of each other.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "platform/text/encoding.h"
+#include "resources/dialogs.h"
+#include "resources/images.h"
+#include "resources/menu.h"
+
+namespace {
+
+using resources::FindDialog;
+using ui::ControlKind;
+using ui::ControlTemplate;
+using ui::DialogTemplate;
+
+bool Inside(const ControlTemplate& inner, const ControlTemplate& outer) {
+  return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.cx <= outer.x + outer.cx &&
+         inner.y + inner.cy <= outer.y + outer.cy;
+}
+bool Overlap(const ControlTemplate& a, const ControlTemplate& b) {
+  return a.x < b.x + b.cx && b.x < a.x + a.cx && a.y < b.y + b.cy && b.y < a.y + a.cy;
+}
+std::string Name(const ControlTemplate& c) {
+  return std::to_string(c.id) + " \"" + text::ToUtf8(c.text) + "\"";
+}
+
+struct Expected {
+  const char* name;
+  std::wstring caption;
+  int cx, cy;
+  std::set<int> ids;
+};
+
+const Expected kExpected[] = {
+    {"102", L"Corvane - Brenlow", 368, 231,
+     {2201, 2110, 2200, 2210, 2120, 2220, 2130, 2230, 2140, 2150, 2160, 2191, 2170, 2180,
+      2190, 2240, 2250, 2260, 2192, 2270, 2280, 2290, 2320, 2310, 2530, 2410, 2411, 2412,
+      2520, 2800, 2511, 2510, 2512, 2720, 2610, 2620, 2625, 2635, 2640, 2650}},
+    {"202", L"Corvane - Brenlow", 367, 109, {}},
+    {"DLG_HOST", L"Connection Properties", 226, 118,
+     {105, 106, 107, 108, 109, 110, 4040, 115, 116, 111, 114, 113, 101, 102, 2, 1}},
+    {"DLG_GATEWAY", L"Firewall Properties", 150, 82, {106, 108, 109, 110, 113, 1}},
+    {"DLG_INPUT", L"Corvane", 168, 57, {3010, 3020, 1}},
+    {"DLG_INPUT_PASSWORD", L"Corvane", 168, 57, {3010, 3020, 1}},
+    {"DLG_OPTIONS", L"Corvane Options", 167, 181,
+     {3020, 5250, 5120, 5110, 5050, 5100, 5090, 5010, 5041, 5042, 5043, 5040, 5260, 2410, 2411,
+      2412, 2, 1}},
+    {"DLG_OPTIONS_SM", L"Corvane Options", 250, 127,
+     {3020, 5250, 5120, 5110, 5050, 5100, 5090, 5010, 5041, 5042, 5043, 5040, 5260, 2410, 2411,
+      2412, 1}},
+};
+
+TEST(DialogTemplates, EachHoldsExactlyItsControlsInsideItsSizeWithoutOverlap) {
+  for (const Expected& e : kExpected) {
+    SCOPED_TRACE(e.name);
+    const DialogTemplate* tpl = FindDialog(e.name);
+    ASSERT_NE(tpl, nullptr);
+    EXPECT_EQ(tpl->caption, e.caption);
+    EXPECT_EQ(tpl->cx, e.cx);
+    EXPECT_EQ(tpl->cy, e.cy);
+    EXPECT_EQ(tpl->font, L"MS Sans Serif");
+    EXPECT_EQ(tpl->font_size, 8);
+
+    std::set<int> ids;
+    for (const ControlTemplate& c : tpl->controls) {
+      if (c.id != resources::kStaticId) {
+      EXPECT_TRUE(ids.insert(c.id).second) << "twice: " << Name(c);
+    }
+    }
+    if (!e.ids.empty()) {
+      EXPECT_EQ(ids, e.ids);
+    }
+
+    const bool scrolled = std::string(e.name) == "202";  // shows the upper part only
+    for (const ControlTemplate& c : tpl->controls) {
+      EXPECT_GE(c.x, 0) << Name(c);
+      EXPECT_GE(c.y, 0) << Name(c);
+      EXPECT_LE(c.x + c.cx, tpl->cx) << Name(c);
+      if (!scrolled) {
+      EXPECT_LE(c.y + c.cy, tpl->cy) << Name(c);
+    }
+    }
+    // Controls may lie inside a group box, never on one another. The main
+    // dialog's positions are given as they stand (its bottom buttons share an
+    // edge unit, the radio buttons touch the status frame).
+    if (std::string(e.name) == "102" || scrolled) continue;
+    for (std::size_t i = 0; i < tpl->controls.size(); ++i) {
+      for (std::size_t j = i + 1; j < tpl->controls.size(); ++j) {
+        const ControlTemplate& a = tpl->controls[i];
+        const ControlTemplate& b = tpl->controls[j];
+        if (a.kind == ControlKind::GroupBox && Inside(b, a)) continue;
+        if (b.kind == ControlKind::GroupBox && Inside(a, b)) continue;
+        EXPECT_FALSE(Overlap(a, b)) << Name(a) << " and " << Name(b);
+      }
+    }
+  }
+  EXPECT_EQ(FindDialog("DLG_NONE"), nullptr);
+}
+
+TEST(DialogTemplates, MainDialogsShareTheControlsAndDifferInTheScrollBar) {
+  const DialogTemplate& large = resources::kDlgMain102;
+  const DialogTemplate& small = resources::kDlgMain202;
+  EXPECT_EQ(large.controls.data(), small.controls.data());
+  EXPECT_FALSE(large.style & ui::kVScroll);
+  EXPECT_TRUE(small.style & ui::kVScroll);
+  for (const ControlTemplate& c : large.controls) {
+    if (c.id == 2191 || c.id == 2192) {
+      EXPECT_FALSE(c.style & ui::kVisible) << "pattern boxes are created hidden";
+    } else {
+      EXPECT_TRUE(c.style & ui::kVisible) << Name(c);
+    }
+    if (c.id == 2610) {
+      EXPECT_EQ(c.kind, ControlKind::DefPushButton);
+    }
+    if (c.id >= 2410 && c.id <= 2412) {
+      EXPECT_EQ(c.kind, ControlKind::RadioButton) << "checked by the program only";
+    }
+    if (c.id == 2120 || c.id == 2220) {
+      EXPECT_EQ(c.style & (ui::kSorted | ui::kExtendedSel | ui::kNotify),
+                ui::kSorted | ui::kExtendedSel | ui::kNotify);
+    }
+  }
+}
+
+TEST(DialogTemplates, PromptsDifferOnlyInTheHiddenNonScrollingField) {
+  auto field = [](const DialogTemplate& tpl) {
+    for (const ControlTemplate& c : tpl.controls)
+      if (c.id == 3020) return c;
+    return ControlTemplate{};
+  };
+  ControlTemplate plain = field(resources::kDlgInput);
+  ControlTemplate hidden = field(resources::kDlgInputPassword);
+  EXPECT_TRUE(plain.style & ui::kAutoHScroll);
+  EXPECT_FALSE(plain.style & ui::kPassword);
+  EXPECT_FALSE(hidden.style & ui::kAutoHScroll);
+  EXPECT_TRUE(hidden.style & ui::kPassword);
+  EXPECT_EQ(resources::kDlgInput.x, 6);
+  EXPECT_EQ(resources::kDlgInput.y, 18);
+}
+
+TEST(Menu101, HoldsTheFileAndHelpPopups) {
+  const ui::Menu* menu = resources::FindMenu(101);
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(menu->popups.size(), 2u);
+  std::vector<int> file, help;
+  for (const ui::MenuItem& item : menu->popups[0].items) file.push_back(item.command);
+  for (const ui::MenuItem& item : menu->popups[1].items) help.push_back(item.command);
+  EXPECT_EQ(menu->popups[0].text, L"&File");
+  EXPECT_EQ(file, (std::vector<int>{2610, 2620, 0, 2635, 2637, 0, 1600}));
+  EXPECT_EQ(menu->popups[1].text, L"&Help");
+  EXPECT_EQ(help, (std::vector<int>{1510, 1500}));
+  EXPECT_EQ(menu->popups[1].items[1].text, L"&About Corvane...");
+  EXPECT_EQ(resources::FindMenu(102), nullptr);
+}
+
+TEST(Images, StripAndIconsHaveTheirSizesAndAreDrawn) {
+  struct Case {
+    int id, width, height, count;
+  } cases[] = {{101, 64, 16, 4}, {1016, 32, 32, 1}, {1017, 16, 16, 1}};
+  for (const Case& c : cases) {
+    const resources::Image* image = resources::FindImage(c.id);
+    ASSERT_NE(image, nullptr) << c.id;
+    EXPECT_EQ(image->width, c.width);
+    EXPECT_EQ(image->height, c.height);
+    EXPECT_EQ(image->count, c.count);
+    ASSERT_EQ(image->pixels.size(), static_cast<std::size_t>(c.width * c.height));
+    // Every image of the strip has opaque pixels of its own.
+    int each = c.width / c.count;
+    for (int k = 0; k < c.count; ++k) {
+      int opaque = 0;
+      for (int y = 0; y < c.height; ++y)
+        for (int x = k * each; x < (k + 1) * each; ++x) opaque += (image->pixels[y * c.width + x] & 0xFF) != 0;
+      EXPECT_GT(opaque, 20) << c.id << " image " << k;
+    }
+  }
+  EXPECT_EQ(resources::FindImage(999), nullptr);
+}
+
+}  // namespace
