@@ -1,2 +1,101 @@
-// Entry point; replaced by the application shell's start-up.
-int main() { return 0; }
+// The program: platform options, the display, then the program's own start-up,
+// message loop and shutdown.
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "platform/text/encoding.h"
+#include "platform/ui/driver.h"
+#include "platform/ui/platform_options.h"
+#include "shell/app.h"
+#include "shell/entry.h"
+
+#if defined(CORVANE_HAVE_QT) && __has_include("platform/qt/qt_driver.h")
+#include "platform/qt/qt_driver.h"
+#define CORVANE_USE_QT 1
+#endif
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: corvane [platform options] [--] [script file] [-d]\n"
+    "\n"
+    "Corvane is a two-pane FTP client: the device's own files on the left, a\n"
+    "directory of a remote FTP server on the right.\n"
+    "\n"
+    "Platform options (they come first):\n"
+    "  --root=DIR         device root directory (default: $CORVANE_ROOT, else\n"
+    "                     $XDG_DATA_HOME/corvane/device, ~/.local/share/corvane/device)\n"
+    "  --registry=FILE    registry file (default: $CORVANE_REGISTRY, else\n"
+    "                     $XDG_CONFIG_HOME/corvane/registry.reg)\n"
+    "  --headless         run without a display; log lines go to standard output\n"
+    "  --automation=PATH  drive the program over a UNIX socket at PATH, or over\n"
+    "                     standard input and output with \"-\" (docs/automation.md)\n"
+    "  --screen=WxH       size of the main window (default 640x480); a height\n"
+    "                     below 300 pixels gives the small-screen layout\n"
+    "  --help             print this text and exit\n"
+    "  --version          print the version and exit\n"
+    "  --                 ends the platform options\n"
+    "\n"
+    "The remaining arguments, joined by single spaces, are the program's command\n"
+    "line: the name of a script file to run (a device path such as \\scripts\\get.txt),\n"
+    "and \"-d\" anywhere in it creates the debug window. A command line longer than\n"
+    "259 characters is ignored.\n";
+
+#ifdef CORVANE_USE_QT
+int qt_argc = 0;
+char** qt_argv = nullptr;
+std::unique_ptr<ui::Driver> QtDriverFactory(const ui::PlatformOptions&, std::string& error) {
+  std::unique_ptr<ui::Driver> driver = qt::CreateDriver(qt_argc, qt_argv);
+  if (!driver) error = "cannot open the display";
+  return driver;
+}
+#endif
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ui::PlatformOptions options;
+  std::string error;
+  if (!ui::ParsePlatformOptions(argc, argv, options, error)) {
+    std::cerr << "corvane: " << error << "\n" << kUsage;
+    return 64;
+  }
+  if (options.help) {
+    std::cout << kUsage;
+    return 0;
+  }
+  if (options.version) {
+    std::cout << "Corvane version " << text::ToUtf8(kVersionText) << "\n";
+    return 0;
+  }
+  if (!ui::ApplyPlatformOptions(options, error)) {
+    std::cerr << "corvane: " << error << "\n";
+    return 1;
+  }
+
+  ui::DriverFactory gui = nullptr;
+#ifdef CORVANE_USE_QT
+  qt_argc = argc;
+  qt_argv = argv;
+  gui = QtDriverFactory;
+#endif
+  if (!ui::StartDisplay(options, gui, error)) {
+    if (options.headless || gui == nullptr) {
+      std::cerr << "corvane: " << error << "\n";
+      return 1;
+    }
+    // No display to be had: carry on without one.
+    std::cerr << "corvane: " << error << "; running headless\n";
+    options.headless = true;
+    if (!ui::StartDisplay(options, nullptr, error)) {
+      std::cerr << "corvane: " << error << "\n";
+      return 1;
+    }
+  }
+
+  int exit_code = ProgramMain(0, 0, options.command_line, true);
+  ui::StopDisplay();
+  return exit_code;
+}

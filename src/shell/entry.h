@@ -16,6 +16,6 @@ constexpr int kExitCreateWindow = 2;
 // Writes "Local Hostname: %s", "Local Address: %s" (or the "gethostbyname"
 // error line) and "Corvane version %s" to the message log.
 void LogIdentityLines();
-// The saved command line from the program's command line: a longer one is cut
-// to its first 259 characters.
+// The saved command line from the program's command line; a line longer than
+// 259 characters is refused (empty), never cut.
 std::wstring SaveCommandLine(std::wstring_view command_line);

@@ -1,0 +1,128 @@
+#include "shell/entry.h"
+
+#include <cstdint>
+#include <string>
+
+#include "ftp/socket_errors.h"
+#include "local/local_dir.h"
+#include "log/log.h"
+#include "platform/files/device_fs.h"
+#include "platform/net/sockets.h"
+#include "platform/registry/registry.h"
+#include "platform/text/encoding.h"
+#include "platform/ui/ui.h"
+#include "platform/ui/platform.h"
+#include "resources/images.h"
+#include "settings/program_options.h"
+#include "shell/app.h"
+#include "shell/command_bar_setup.h"
+#include "shell/main_window.h"
+#include "shell/message_loop.h"
+#include "shell/shutdown.h"
+
+namespace {
+
+constexpr int kOperationStatusLine = 2512;
+constexpr std::size_t kHostNameBytes = 64;
+
+bool RegisterMainWindowClass() {
+  ui::WindowClass cls;
+  cls.name = L"CORVANE";
+  cls.proc = MainWndProc;
+  cls.icon = resources::kIconLarge;
+  cls.background = 0xC0C0C0;  // red 192, green 192, blue 192
+  return ui::RegisterClass(cls);
+}
+
+// A registry file that could not be read has been moved aside; the program goes
+// on with defaults and says where the old file is.
+void ReportMovedRegistry() {
+  registry::KeyExists(L"Software\\Brenlow\\Corvane");  // loads the file
+  std::filesystem::path moved = registry::TakeMovedAside();
+  if (moved.empty()) return;
+  std::wstring text = text::Format(
+      L"The settings file could not be read and was moved to %s. Corvane starts with default settings.",
+      text::FromUtf8(moved.string()));
+  ui::MessageBox(main_window, text, L"Corvane", ui::MB_ICONEXCLAMATION | ui::MB_OK);
+}
+
+}  // namespace
+
+void LogIdentityLines() {
+  char name[kHostNameBytes] = {};
+  if (net::GetHostName(name, static_cast<int>(sizeof(name))) == 0) {
+    name[sizeof(name) - 1] = '\0';
+    std::string host(name);
+    LogPrint(L"Local Hostname: %s", text::Widen(host));
+    std::uint32_t address = net::kNoAddress;
+    if (net::LookupHost(host, &address)) {
+      LogPrint(L"Local Address: %s", text::Widen(net::InetNtoa(address)));
+    } else {
+      LogError(L"gethostbyname", net::LastError());
+    }
+  }
+  LogPrint(L"Corvane version %s", kVersionText);
+}
+
+std::wstring SaveCommandLine(std::wstring_view command_line) {
+  // A longer line is refused rather than cut: a cut script name could name
+  // another file.
+  if (command_line.size() > kCommandLineMax) return std::wstring();
+  return std::wstring(command_line);
+}
+
+int ProgramMain(int instance, int previous_instance, std::wstring_view command_line, bool show) {
+  (void)instance;
+  // The common controls and the busy lock need no set-up here: the kernel has
+  // its controls from the start and busy_lock is a static object, alive before
+  // anything can start a thread.
+  AllocateWorkingBuffers();
+  debug_window_requested = command_line.find(L"-d") != std::wstring_view::npos;
+
+  int started = net::Startup(1, 1);
+  if (started != 0) {
+    ui::MessageBox(ui::kNoWindow, SocketErrorText(started), L"Corvane - WSAStartup",
+                   ui::MB_ICONEXCLAMATION | ui::MB_OK);
+    FreeWorkingBuffers();
+    return kExitSocketStartup;
+  }
+
+  if (previous_instance == 0 && !RegisterMainWindowClass()) {
+    ui::MessageBox(ui::kNoWindow, L"Error registering class", L"", ui::MB_ICONEXCLAMATION | ui::MB_OK);
+    net::Cleanup();
+    FreeWorkingBuffers();
+    return kExitRegisterClass;
+  }
+
+  // The creation handler posts WM_CREATEMAINDLG; the main dialog is made on the
+  // loop's first turn, after the layout is chosen and the command bar built.
+  main_window = ui::CreateWindow(L"CORVANE", L"Corvane");
+  if (main_window == ui::kNoWindow) {
+    ui::MessageBox(ui::kNoWindow, L"Window creation failed", L"", ui::MB_ICONEXCLAMATION | ui::MB_OK);
+    ui::UnregisterClass(L"CORVANE");
+    net::Cleanup();
+    FreeWorkingBuffers();
+    return kExitCreateWindow;
+  }
+  ui::SetWellKnownWindow("main_window", main_window);
+  ui::SetEchoControl(kOperationStatusLine);
+
+  ChooseScreenLayout(main_window);
+  command_bar = CreateMainCommandBar(main_window);
+  ui::ShowWindow(main_window, show);
+  ReportMovedRegistry();
+
+  SetLocalDirectory(L"\\");
+  LogIdentityLines();
+  files::CreateDirectory(L"\\Temp");  // an existing directory is no error
+
+  saved_command_line = SaveCommandLine(command_line);
+  if (saved_command_line.size() != command_line.size()) {
+    LogPrint(L"Command line longer than %u characters ignored", static_cast<unsigned>(kCommandLineMax));
+  }
+  ui::SetSmallIcon(main_window, resources::kIconSmall);
+
+  int exit_code = RunMessageLoop();
+  Shutdown();
+  return exit_code;
+}
