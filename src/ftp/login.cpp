@@ -8,6 +8,7 @@
 #include "listing/host_types.h"
 #include "log/log.h"
 #include "platform/net/sockets.h"
+#include "platform/ui/platform.h"
 #include "settings/session_profile.h"
 #include "shell/prompts.h"
 
@@ -85,7 +86,12 @@ int UserLogon(int skt) {
   if (result != 3) return result;
   while (session_profile.Pwd.empty()) {
     std::wstring typed;
-    if (PromptPassword(typed, L"Need a password:") != 0) session_profile.Pwd = typed;
+    if (PromptPassword(typed, L"Need a password:") != 0) {
+      session_profile.Pwd = typed;
+    } else if (!ui::CanPrompt()) {
+      // Nobody can answer: asking again would never end.
+      return 0;
+    }
   }
   result = SendCommandF(skt, L"PASS %s", session_profile.Pwd);
   if (result != 3) return result;

@@ -1,0 +1,161 @@
+#include "engine_fixture.h"
+
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <sstream>
+
+#include "ftp/connection.h"
+#include "ftp/transfer.h"
+#include "platform/files/device_fs.h"
+#include "platform/net/sockets.h"
+#include "platform/text/encoding.h"
+#include "platform/ui/driver.h"
+#include "settings/program_options.h"
+#include "settings/session_profile.h"
+
+namespace enginetest {
+namespace {
+
+std::mutex capture_lock;
+std::vector<std::wstring> captured;
+int beeps = 0;
+
+class CaptureDriver : public ui::Driver {
+ public:
+  std::string Name() const override { return "capture"; }
+  void Wake() override {}
+  void WaitForWork(int) override {}
+  void Update(const std::vector<ui::WindowChange>&) override {}
+  void ModalStarted(ui::Hwnd) override {}
+  void ModalEnded(ui::Hwnd) override {}
+  bool CanAnswerPrompts() const override { return false; }
+  ui::Size ScreenSize() const override { return {640, 480}; }
+  ui::Size BaseUnits() const override { return {6, 12}; }
+  int MeasureText(std::wstring_view text) const override { return static_cast<int>(text.size()) * 6; }
+  void MessageBeep(ui::Beep) override {
+    std::lock_guard<std::mutex> hold(capture_lock);
+    ++beeps;
+  }
+  void LogLine(std::wstring_view text) override {
+    std::lock_guard<std::mutex> hold(capture_lock);
+    captured.emplace_back(text);
+  }
+  void EchoText(std::wstring_view) override {}
+};
+
+void InstallCaptureOnce() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  ui::InstallDriver(std::make_unique<CaptureDriver>());
+  net::Startup(1, 1);
+}
+
+}  // namespace
+
+std::vector<std::wstring> LogLines() {
+  std::lock_guard<std::mutex> hold(capture_lock);
+  return captured;
+}
+
+int BeepCount() {
+  std::lock_guard<std::mutex> hold(capture_lock);
+  return beeps;
+}
+
+void ResetCapture() {
+  std::lock_guard<std::mutex> hold(capture_lock);
+  captured.clear();
+  beeps = 0;
+}
+
+void EngineTest::SetUp() {
+  InstallCaptureOnce();
+  session_profile = SessionProfile{};
+  session_profile.Host = L"127.0.0.1";
+  session_profile.Uid = L"joe";
+  session_profile.Pwd = L"secret";
+  session_profile.Timeout = 2;
+  program_options = ProgramOptions{};
+  program_options.verbose = 1;
+  program_options.TransSize = 4096;
+  ctrl_skt = data_skt = listen_skt = -1;
+  in_command = 0;
+  abort_requested = false;
+  connected = false;
+  last_reply_code = 0;
+  reply_text.clear();
+  current_type = L'A';
+  transfer_totals = TransferTotals{};
+  root_ = std::filesystem::temp_directory_path() /
+          ("corvane-ftp-" + std::to_string(::getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  std::filesystem::remove_all(root_);
+  std::filesystem::create_directories(root_ / "Temp");
+  files::SetRoot(root_);
+  ResetCapture();
+}
+
+void EngineTest::TearDown() {
+  CloseControl();
+  CloseTransferFiles();
+  std::filesystem::remove_all(root_);
+}
+
+void EngineTest::UseServer(const ftptest::ScriptedFtpServer& server) {
+  session_profile.FtpPort = server.port();
+}
+
+void EngineTest::OpenControl(const ftptest::ScriptedFtpServer& server) {
+  UseServer(server);
+  ctrl_skt = ConnectControl(L"127.0.0.1");
+  ASSERT_NE(ctrl_skt, -1) << DumpLog();
+  ASSERT_EQ(GetReply(ctrl_skt), 2) << DumpLog();
+  connected = true;
+  ResetCapture();
+}
+
+void EngineTest::CloseControl() {
+  data_skt = CloseSocket(data_skt);
+  listen_skt = CloseSocket(listen_skt);
+  ctrl_skt = CloseSocket(ctrl_skt);
+  connected = false;
+}
+
+int EngineTest::CountLog(std::wstring_view line) const {
+  int n = 0;
+  for (const auto& l : LogLines())
+    if (l == line) ++n;
+  return n;
+}
+
+bool EngineTest::LogHasPrefix(std::wstring_view prefix) const {
+  for (const auto& l : LogLines())
+    if (l.compare(0, prefix.size(), prefix) == 0) return true;
+  return false;
+}
+
+std::string EngineTest::DumpLog() const {
+  std::string out = "log:\n";
+  for (const auto& l : LogLines()) out += "  " + text::ToUtf8(l) + "\n";
+  return out;
+}
+
+std::filesystem::path EngineTest::HostPath(const std::wstring& device_path) const {
+  return *files::ToHost(device_path);
+}
+
+void EngineTest::WriteDeviceFile(const std::wstring& device_path, const std::string& bytes) const {
+  std::ofstream out(HostPath(device_path), std::ios::binary);
+  out << bytes;
+}
+
+std::string EngineTest::ReadDeviceFile(const std::wstring& device_path) const {
+  std::ifstream in(HostPath(device_path), std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+}  // namespace enginetest

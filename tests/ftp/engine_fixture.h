@@ -1,0 +1,48 @@
+// The fixture of the engine's transcript tests: a driver that keeps every log
+// line and beep, fresh engine state and options, a temporary device root, and
+// a scripted server to talk to.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/scripted_ftp_server.h"
+
+namespace enginetest {
+
+// The log lines kept since the last Reset (any thread).
+std::vector<std::wstring> LogLines();
+int BeepCount();
+void ResetCapture();
+
+class EngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Points the session at the server (127.0.0.1 and its port).
+  void UseServer(const ftptest::ScriptedFtpServer& server);
+  // A control connection to the server whose greeting has been read, as after
+  // a login: ctrl_skt set, connected true.
+  void OpenControl(const ftptest::ScriptedFtpServer& server);
+  void CloseControl();
+
+  std::vector<std::wstring> Log() const { return LogLines(); }
+  int CountLog(std::wstring_view line) const;
+  bool LogHas(std::wstring_view line) const { return CountLog(line) > 0; }
+  // True when some log line begins with prefix.
+  bool LogHasPrefix(std::wstring_view prefix) const;
+  std::string DumpLog() const;
+
+  // A device path's host file.
+  std::filesystem::path HostPath(const std::wstring& device_path) const;
+  void WriteDeviceFile(const std::wstring& device_path, const std::string& bytes) const;
+  std::string ReadDeviceFile(const std::wstring& device_path) const;
+
+  std::filesystem::path root_;
+};
+
+}  // namespace enginetest

@@ -1,0 +1,233 @@
+#include "support/real_servers.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <grp.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <pwd.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <random>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace ftptest {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kStartTimeoutMs = 10000;
+
+fs::path MakeWorkDir(const std::string& name) {
+  std::string pattern = (fs::temp_directory_path() / ("corvane-" + name + "-XXXXXX")).string();
+  std::vector<char> buffer(pattern.begin(), pattern.end());
+  buffer.push_back('\0');
+  if (!mkdtemp(buffer.data())) return {};
+  return fs::path(buffer.data());
+}
+
+pid_t Spawn(const std::vector<std::string>& argv, int stdout_fd, const fs::path& log) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (stdout_fd >= 0) posix_spawn_file_actions_adddup2(&actions, stdout_fd, 1);
+  posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  std::vector<char*> args;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  pid_t pid = -1;
+  int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  return rc == 0 ? pid : -1;
+}
+
+// A port that was free a moment ago on 127.0.0.1.
+std::uint16_t FreePort() {
+  int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in sa{};
+  sa.sin_family = AF_INET;
+  sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(s, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
+  socklen_t len = sizeof sa;
+  getsockname(s, reinterpret_cast<sockaddr*>(&sa), &len);
+  close(s);
+  return ntohs(sa.sin_port);
+}
+
+// True once a connection to the port is greeted with "220".
+bool AnswersWith220(std::uint16_t port) {
+  int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in sa{};
+  sa.sin_family = AF_INET;
+  sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  sa.sin_port = htons(port);
+  bool ok = false;
+  if (connect(s, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0) {
+    pollfd p{s, POLLIN, 0};
+    char buffer[4] = {};
+    if (poll(&p, 1, 2000) > 0 && recv(s, buffer, 3, MSG_WAITALL) == 3) ok = std::string(buffer) == "220";
+    send(s, "QUIT\r\n", 6, MSG_NOSIGNAL);
+  }
+  close(s);
+  return ok;
+}
+
+bool WaitForGreeting(const RealServer& server) {
+  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartTimeoutMs);
+  while (std::chrono::steady_clock::now() < until) {
+    if (AnswersWith220(server.port)) return true;
+    int status = 0;
+    if (waitpid(server.pid, &status, WNOHANG) == server.pid) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return text;
+}
+
+}  // namespace
+
+RealServer::~RealServer() {
+  if (pid > 0) {
+    kill(pid, SIGTERM);
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > until) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+  std::error_code ignored;
+  if (!work_dir.empty()) fs::remove_all(work_dir, ignored);
+}
+
+std::unique_ptr<RealServer> StartPyftpdlib(std::string* why) {
+  const std::string python = "/usr/bin/python3";
+  const fs::path script = fs::path(CORVANE_SOURCE_DIR) / "tests/support/pyftpd_server.py";
+  if (access(python.c_str(), X_OK) != 0) {
+    *why = "pyftpdlib: /usr/bin/python3 is missing";
+    return nullptr;
+  }
+  if (system("/usr/bin/python3 -c 'import pyftpdlib' >/dev/null 2>&1") != 0) {
+    *why = "pyftpdlib: the python3-pyftpdlib module is not installed";
+    return nullptr;
+  }
+  auto server = std::make_unique<RealServer>();
+  server->name = "pyftpdlib";
+  server->work_dir = MakeWorkDir("pyftpd");
+  server->upload_host_dir = server->work_dir / "root";
+  fs::create_directories(server->upload_host_dir);
+  server->user = "corvane";
+  server->password = "corvane-test";
+  server->upload_dir = "/";
+
+  int out[2];
+  if (pipe2(out, O_CLOEXEC) != 0) {
+    *why = "pyftpdlib: no pipe";
+    return nullptr;
+  }
+  server->pid = Spawn({python, script.string(), server->upload_host_dir.string(), server->user,
+                       server->password},
+                      out[1], server->work_dir / "server.log");
+  close(out[1]);
+  std::string line;
+  pollfd p{out[0], POLLIN, 0};
+  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartTimeoutMs);
+  while (server->pid > 0 && line.find('\n') == std::string::npos &&
+         std::chrono::steady_clock::now() < until) {
+    if (poll(&p, 1, 100) <= 0) continue;
+    char c;
+    if (read(out[0], &c, 1) != 1) break;
+    line.push_back(c);
+  }
+  close(out[0]);
+  server->port = static_cast<std::uint16_t>(std::atoi(line.c_str()));
+  if (server->pid <= 0 || server->port == 0 || !WaitForGreeting(*server)) {
+    *why = "pyftpdlib did not start: " + ReadText(server->work_dir / "server.log");
+    return nullptr;
+  }
+  return server;
+}
+
+std::unique_ptr<RealServer> StartVsftpd(std::string* why) {
+  const std::string binary = "/usr/sbin/vsftpd";
+  if (access(binary.c_str(), X_OK) != 0) {
+    *why = "vsftpd: /usr/sbin/vsftpd is missing";
+    return nullptr;
+  }
+  if (geteuid() != 0) {
+    *why = "vsftpd: needs root to run standalone";
+    return nullptr;
+  }
+  passwd* ftp_user = getpwnam("ftp");
+  if (!ftp_user) {
+    *why = "vsftpd: no \"ftp\" user for anonymous logins";
+    return nullptr;
+  }
+  auto server = std::make_unique<RealServer>();
+  server->name = "vsftpd";
+  server->work_dir = MakeWorkDir("vsftpd");
+  const fs::path anon = server->work_dir / "anon";
+  const fs::path empty = server->work_dir / "empty";
+  server->upload_host_dir = anon / "pub";
+  fs::create_directories(server->upload_host_dir);
+  fs::create_directories(empty);
+  chmod(server->work_dir.c_str(), 0755);
+  chmod(anon.c_str(), 0555);
+  chmod(empty.c_str(), 0555);
+  chown(server->upload_host_dir.c_str(), ftp_user->pw_uid, ftp_user->pw_gid);
+  chmod(server->upload_host_dir.c_str(), 0755);
+  server->user = "anonymous";
+  server->password = "corvane@example.invalid";
+  server->upload_dir = "/pub";
+  server->port = FreePort();
+
+  std::mt19937 random(static_cast<unsigned>(getpid()) ^ server->port);
+  const unsigned pasv_min = 40000 + random() % 20000;
+  const fs::path config = server->work_dir / "vsftpd.conf";
+  {
+    std::ofstream out(config);
+    out << "listen=YES\nlisten_ipv6=NO\nlisten_address=127.0.0.1\n"
+        << "listen_port=" << server->port << "\n"
+        << "background=NO\n"
+        << "anonymous_enable=YES\nlocal_enable=NO\nno_anon_password=NO\n"
+        << "write_enable=YES\nanon_upload_enable=YES\nanon_mkdir_write_enable=YES\n"
+        << "anon_other_write_enable=YES\nanon_world_readable_only=NO\nanon_umask=022\n"
+        << "anon_root=" << anon.string() << "\n"
+        << "ftp_username=ftp\n"
+        << "secure_chroot_dir=" << empty.string() << "\n"
+        << "pasv_enable=YES\nport_enable=YES\nconnect_from_port_20=NO\n"
+        << "pasv_min_port=" << pasv_min << "\npasv_max_port=" << pasv_min + 99 << "\n"
+        << "seccomp_sandbox=NO\nisolate=NO\nisolate_network=NO\n"
+        << "xferlog_enable=NO\nuse_localtime=NO\n"
+        << "vsftpd_log_file=" << (server->work_dir / "vsftpd.log").string() << "\n";
+  }
+  chown(config.c_str(), 0, 0);
+  chmod(config.c_str(), 0600);
+  server->pid = Spawn({binary, config.string()}, -1, server->work_dir / "server.log");
+  if (server->pid <= 0 || !WaitForGreeting(*server)) {
+    *why = "vsftpd did not start: " + ReadText(server->work_dir / "server.log");
+    return nullptr;
+  }
+  return server;
+}
+
+}  // namespace ftptest

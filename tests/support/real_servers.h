@@ -1,0 +1,50 @@
+// Real FTP servers for integration tests, each started on a free loopback port
+// as a child process of the test and killed (by its PID) and reaped when the
+// RealServer object goes away.
+//
+//   std::string why;
+//   auto server = ftptest::StartPyftpdlib(&why);   // or StartVsftpd(&why)
+//   if (!server) GTEST_SKIP() << why;
+//   ... connect to 127.0.0.1:server->port as server->user / server->password;
+//   ... files written to server->upload_dir (a remote path) land in
+//   ... server->upload_host_dir on this machine.
+//
+// pyftpdlib: /usr/bin/python3 with Debian's python3-pyftpdlib, user "corvane",
+// the served root is upload_host_dir (remote path "/").
+// vsftpd: standalone in the foreground from a generated root-owned config,
+// anonymous login ("anonymous", any password) to a root-owned read-only
+// anon_root whose subdirectory "pub" is writable (remote path "/pub"). Active
+// and passive mode are both on; a passive port range is set. Needs root.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace ftptest {
+
+struct RealServer {
+  RealServer() = default;
+  RealServer(const RealServer&) = delete;
+  RealServer& operator=(const RealServer&) = delete;
+  ~RealServer();  // kills the server process by its PID and waits for it
+
+  std::string name;        // "pyftpdlib" or "vsftpd"
+  std::uint16_t port = 0;  // on 127.0.0.1
+  std::string user;
+  std::string password;
+  std::string upload_dir;                 // remote directory that takes uploads
+  std::filesystem::path upload_host_dir;  // the same directory on this machine
+  std::filesystem::path work_dir;         // configuration, logs; removed at the end
+  pid_t pid = -1;
+};
+
+// nullptr with the reason in *why when the server cannot be started (binary or
+// module missing, not root for vsftpd, no answer within 10 s).
+std::unique_ptr<RealServer> StartPyftpdlib(std::string* why);
+std::unique_ptr<RealServer> StartVsftpd(std::string* why);
+
+}  // namespace ftptest

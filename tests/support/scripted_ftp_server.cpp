@@ -1,0 +1,388 @@
+#include "support/scripted_ftp_server.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <regex>
+#include <sstream>
+
+namespace ftptest {
+namespace {
+
+constexpr int kPollSliceMs = 50;
+
+std::uint32_t ParseAddress(const std::string& dotted) {
+  in_addr a{};
+  if (inet_pton(AF_INET, dotted.c_str(), &a) != 1) return 0x7F000001u;
+  return ntohl(a.s_addr);
+}
+
+std::string FormatAddress(std::uint32_t addr) {
+  in_addr a{};
+  a.s_addr = htonl(addr);
+  char text[INET_ADDRSTRLEN] = {};
+  inet_ntop(AF_INET, &a, text, sizeof text);
+  return text;
+}
+
+sockaddr_in MakeAddress(std::uint32_t addr, std::uint16_t port) {
+  sockaddr_in sa{};
+  sa.sin_family = AF_INET;
+  sa.sin_addr.s_addr = htonl(addr);
+  sa.sin_port = htons(port);
+  return sa;
+}
+
+int ListenOn(std::uint32_t addr, std::uint16_t* port) {
+  int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (s < 0) return -1;
+  int one = 1;
+  setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  sockaddr_in sa = MakeAddress(addr, 0);
+  if (bind(s, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 || listen(s, 4) != 0) {
+    close(s);
+    return -1;
+  }
+  socklen_t len = sizeof sa;
+  getsockname(s, reinterpret_cast<sockaddr*>(&sa), &len);
+  *port = ntohs(sa.sin_port);
+  return s;
+}
+
+void NameEnds(int s, std::string* peer, std::string* local) {
+  sockaddr_in sa{};
+  socklen_t len = sizeof sa;
+  getpeername(s, reinterpret_cast<sockaddr*>(&sa), &len);
+  *peer = FormatAddress(ntohl(sa.sin_addr.s_addr));
+  len = sizeof sa;
+  getsockname(s, reinterpret_cast<sockaddr*>(&sa), &len);
+  *local = FormatAddress(ntohl(sa.sin_addr.s_addr));
+}
+
+void SendAllBytes(int s, const std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = send(s, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+    if (n <= 0) return;
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+}  // namespace
+
+Dialogue& Dialogue::Expect(std::string command) {
+  steps_.push_back({Step::Kind::Expect, std::move(command)});
+  return *this;
+}
+Dialogue& Dialogue::ExpectMatch(std::string pattern) {
+  steps_.push_back({Step::Kind::ExpectMatch, std::move(pattern)});
+  return *this;
+}
+Dialogue& Dialogue::Reply(const std::string& line) { return Send(line + "\r\n"); }
+Dialogue& Dialogue::ReplyLines(const std::vector<std::string>& lines) {
+  std::string bytes;
+  for (const auto& l : lines) bytes += l + "\r\n";
+  return Send(bytes);
+}
+Dialogue& Dialogue::Send(std::string bytes) {
+  steps_.push_back({Step::Kind::Send, std::move(bytes)});
+  return *this;
+}
+Dialogue& Dialogue::Delay(int ms) {
+  steps_.push_back({Step::Kind::Delay, "", ms});
+  return *this;
+}
+Dialogue& Dialogue::Drop() {
+  steps_.push_back({Step::Kind::Drop});
+  return *this;
+}
+Dialogue& Dialogue::Pasv(std::string announced_address) {
+  steps_.push_back({Step::Kind::Pasv, std::move(announced_address)});
+  return *this;
+}
+Dialogue& Dialogue::AcceptData() {
+  steps_.push_back({Step::Kind::AcceptData});
+  return *this;
+}
+Dialogue& Dialogue::ConnectData(std::string source_address) {
+  steps_.push_back({Step::Kind::ConnectData, std::move(source_address)});
+  return *this;
+}
+Dialogue& Dialogue::DataSend(std::string bytes, std::size_t chunk, int pause_ms) {
+  steps_.push_back({Step::Kind::DataSend, std::move(bytes), pause_ms, chunk});
+  return *this;
+}
+Dialogue& Dialogue::DataReceive() {
+  steps_.push_back({Step::Kind::DataReceive});
+  return *this;
+}
+Dialogue& Dialogue::DataClose() {
+  steps_.push_back({Step::Kind::DataClose});
+  return *this;
+}
+Dialogue& Dialogue::AwaitClose() {
+  steps_.push_back({Step::Kind::AwaitClose});
+  return *this;
+}
+
+ScriptedFtpServer::ScriptedFtpServer(const std::string& address) : address_(address) {
+  listener_ = ListenOn(ParseAddress(address_), &port_);
+  if (listener_ < 0) Fail("cannot listen on " + address_);
+}
+
+ScriptedFtpServer::~ScriptedFtpServer() { Stop(); }
+
+void ScriptedFtpServer::AddSession(Dialogue dialogue) { sessions_.push_back(std::move(dialogue)); }
+
+void ScriptedFtpServer::Start() {
+  thread_ = std::thread([this] { Run(); });
+}
+
+bool ScriptedFtpServer::WaitDone(int timeout_ms) {
+  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (!done_) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+void ScriptedFtpServer::Stop() {
+  stopping_ = true;
+  if (thread_.joinable()) thread_.join();
+  if (listener_ >= 0) close(listener_);
+  listener_ = -1;
+}
+
+std::vector<std::string> ScriptedFtpServer::Commands() const {
+  std::lock_guard<std::mutex> hold(mutex_);
+  return commands_;
+}
+std::vector<std::string> ScriptedFtpServer::Failures() const {
+  std::lock_guard<std::mutex> hold(mutex_);
+  return failures_;
+}
+std::vector<std::string> ScriptedFtpServer::ReceivedData() const {
+  std::lock_guard<std::mutex> hold(mutex_);
+  return received_;
+}
+std::vector<std::string> ScriptedFtpServer::DataPeers() const {
+  std::lock_guard<std::mutex> hold(mutex_);
+  return data_peers_;
+}
+std::vector<std::string> ScriptedFtpServer::DataLocalAddresses() const {
+  std::lock_guard<std::mutex> hold(mutex_);
+  return data_locals_;
+}
+
+void ScriptedFtpServer::Fail(std::string text) {
+  std::lock_guard<std::mutex> hold(mutex_);
+  failures_.push_back(std::move(text));
+}
+
+void ScriptedFtpServer::CloseData() {
+  if (data_ >= 0) close(data_);
+  data_ = -1;
+}
+
+void ScriptedFtpServer::Run() {
+  for (std::size_t n = 0; n < sessions_.size() && !stopping_; ++n) {
+    int control = -1;
+    while (!stopping_ && control < 0) {
+      pollfd p{listener_, POLLIN, 0};
+      if (poll(&p, 1, kPollSliceMs) > 0) control = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+    }
+    if (control < 0) break;
+    ++sessions_accepted_;
+    Play(control, sessions_[n]);
+  }
+  done_ = true;
+  // Late connections (more attempts than sessions) are refused by closing.
+  while (!stopping_) {
+    pollfd p{listener_, POLLIN, 0};
+    if (poll(&p, 1, kPollSliceMs) > 0) {
+      int extra = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+      if (extra >= 0) close(extra);
+    }
+  }
+}
+
+// Reads one command line (CR LF or LF stripped). False at the end of the
+// connection, on time-out or when the server stops.
+bool ScriptedFtpServer::ReadCommand(int control, std::string* line, int timeout_ms) {
+  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  for (;;) {
+    std::size_t lf = pending_input_.find('\n');
+    if (lf != std::string::npos) {
+      *line = pending_input_.substr(0, lf);
+      pending_input_.erase(0, lf + 1);
+      if (!line->empty() && line->back() == '\r') line->pop_back();
+      std::lock_guard<std::mutex> hold(mutex_);
+      commands_.push_back(*line);
+      return true;
+    }
+    if (stopping_ || std::chrono::steady_clock::now() > until) return false;
+    pollfd p{control, POLLIN, 0};
+    if (poll(&p, 1, kPollSliceMs) <= 0) continue;
+    char buffer[4096];
+    ssize_t n = recv(control, buffer, sizeof buffer, 0);
+    if (n <= 0) return false;
+    pending_input_.append(buffer, static_cast<std::size_t>(n));
+  }
+}
+
+void ScriptedFtpServer::Play(int control, const Dialogue& dialogue) {
+  pending_input_.clear();
+  bool open = true;
+  auto wait_fd = [this](int fd, short events) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(step_timeout_ms_);
+    while (!stopping_ && std::chrono::steady_clock::now() < until) {
+      pollfd p{fd, events, 0};
+      if (poll(&p, 1, kPollSliceMs) > 0) return true;
+    }
+    return false;
+  };
+
+  for (const Step& step : dialogue.steps()) {
+    if (!open || stopping_) break;
+    switch (step.kind) {
+      case Step::Kind::Expect:
+      case Step::Kind::ExpectMatch: {
+        std::string line;
+        if (!ReadCommand(control, &line, step_timeout_ms_)) {
+          Fail("no command while waiting for \"" + step.text + "\"");
+          open = false;
+          break;
+        }
+        bool match = step.kind == Step::Kind::Expect ? line == step.text
+                                                     : std::regex_match(line, std::regex(step.text));
+        if (!match) Fail("expected \"" + step.text + "\", got \"" + line + "\"");
+        unsigned a, b, c, d, p1, p2;
+        if (line.rfind("PORT ", 0) == 0 &&
+            std::sscanf(line.c_str() + 5, "%u,%u,%u,%u,%u,%u", &a, &b, &c, &d, &p1, &p2) == 6) {
+          port_addr_ = (a << 24) | (b << 16) | (c << 8) | d;
+          port_port_ = static_cast<std::uint16_t>((p1 << 8) | p2);
+        }
+        break;
+      }
+      case Step::Kind::Send:
+        SendAllBytes(control, step.text);
+        break;
+      case Step::Kind::Delay:
+        for (int waited = 0; waited < step.ms && !stopping_; waited += 10)
+          std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        break;
+      case Step::Kind::Drop:
+        open = false;
+        break;
+      case Step::Kind::Pasv: {
+        if (pasv_listener_ >= 0) close(pasv_listener_);
+        std::uint16_t p = 0;
+        pasv_listener_ = ListenOn(0x7F000001u, &p);
+        std::uint32_t shown = ParseAddress(step.text.empty() ? "127.0.0.1" : step.text);
+        std::ostringstream reply;
+        reply << "227 Entering Passive Mode (" << (shown >> 24) << ',' << ((shown >> 16) & 255) << ','
+              << ((shown >> 8) & 255) << ',' << (shown & 255) << ',' << (p >> 8) << ',' << (p & 255)
+              << ").\r\n";
+        SendAllBytes(control, reply.str());
+        break;
+      }
+      case Step::Kind::AcceptData: {
+        if (pasv_listener_ < 0 || !wait_fd(pasv_listener_, POLLIN)) {
+          Fail("no passive data connection");
+          break;
+        }
+        CloseData();
+        data_ = accept4(pasv_listener_, nullptr, nullptr, SOCK_CLOEXEC);
+        close(pasv_listener_);
+        pasv_listener_ = -1;
+        if (data_ >= 0) {
+          std::string peer, local;
+          NameEnds(data_, &peer, &local);
+          std::lock_guard<std::mutex> hold(mutex_);
+          data_peers_.push_back(peer);
+          data_locals_.push_back(local);
+        }
+        break;
+      }
+      case Step::Kind::ConnectData: {
+        CloseData();
+        data_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in from = MakeAddress(ParseAddress(step.text), 0);
+        bind(data_, reinterpret_cast<sockaddr*>(&from), sizeof from);
+        sockaddr_in to = MakeAddress(port_addr_, port_port_);
+        if (port_port_ == 0 || connect(data_, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
+          Fail("cannot connect to the PORT address");
+          CloseData();
+          break;
+        }
+        std::string peer, local;
+        NameEnds(data_, &peer, &local);
+        std::lock_guard<std::mutex> hold(mutex_);
+        data_peers_.push_back(local);  // our source address is the data peer the client sees
+        data_locals_.push_back(peer);
+        break;
+      }
+      case Step::Kind::DataSend: {
+        if (data_ < 0) {
+          Fail("DataSend without a data connection");
+          break;
+        }
+        if (step.chunk == 0) {
+          SendAllBytes(data_, step.text);
+          break;
+        }
+        for (std::size_t at = 0; at < step.text.size() && !stopping_; at += step.chunk) {
+          SendAllBytes(data_, step.text.substr(at, step.chunk));
+          std::this_thread::sleep_for(std::chrono::milliseconds(step.ms));
+        }
+        break;
+      }
+      case Step::Kind::DataReceive: {
+        std::string got;
+        if (data_ < 0) {
+          Fail("DataReceive without a data connection");
+        } else {
+          for (;;) {
+            if (!wait_fd(data_, POLLIN)) {
+              Fail("data connection not closed by the client");
+              break;
+            }
+            char buffer[65536];
+            ssize_t n = recv(data_, buffer, sizeof buffer, 0);
+            if (n <= 0) break;
+            got.append(buffer, static_cast<std::size_t>(n));
+          }
+        }
+        std::lock_guard<std::mutex> hold(mutex_);
+        received_.push_back(std::move(got));
+        break;
+      }
+      case Step::Kind::DataClose:
+        CloseData();
+        break;
+      case Step::Kind::AwaitClose: {
+        std::string line;
+        while (ReadCommand(control, &line, step_timeout_ms_)) SendAllBytes(control, "500 end of script\r\n");
+        open = false;
+        break;
+      }
+    }
+  }
+  // The script is over: answer what still comes until the client closes.
+  std::string line;
+  while (open && !stopping_ && ReadCommand(control, &line, step_timeout_ms_))
+    SendAllBytes(control, "500 end of script\r\n");
+  CloseData();
+  if (pasv_listener_ >= 0) close(pasv_listener_);
+  pasv_listener_ = -1;
+  close(control);
+}
+
+}  // namespace ftptest

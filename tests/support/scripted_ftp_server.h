@@ -1,0 +1,156 @@
+// A scripted FTP server on loopback for transcript tests.
+//
+// Each accepted control connection plays the next Dialogue added with
+// AddSession (connections beyond the last one are closed at once). A dialogue is
+// a list of steps run in order on the server's own thread:
+//
+//   ftptest::ScriptedFtpServer server;
+//   server.AddSession(ftptest::Dialogue()
+//       .Reply("220 ready")
+//       .Expect("USER joe").Reply("331 password please")
+//       .ExpectMatch("PASS .*").Reply("230 in")
+//       .Expect("TYPE I").Reply("200 ok")
+//       .Expect("PASV").Pasv()                      // 227 (127,0,0,1,p1,p2), listens
+//       .Expect("RETR a.txt").Reply("150 here")
+//       .AcceptData().DataSend("hello").DataClose()
+//       .Reply("226 done"));
+//   server.Start();
+//   ... run the client against 127.0.0.1:server.port() ...
+//   server.WaitDone();                 // all sessions played (or time-out)
+//   EXPECT_EQ(server.Failures(), std::vector<std::string>{});
+//   EXPECT_EQ(server.Commands(), (std::vector<std::string>{"USER joe", ...}));
+//
+// Expect records a mismatch in Failures() and goes on with the dialogue. A step
+// that waits (a command, a data connection, data) gives up after the server's
+// step time-out (10 s by default) and records a failure; nothing waits forever.
+// After the last step the server keeps reading: further commands are recorded in
+// Commands() and answered "500 end of script" until the client closes.
+//
+// Active mode: an Expect that receives a "PORT h1,h2,h3,h4,p1,p2" command
+// remembers the address; ConnectData connects to it (from the source address
+// given, 127.0.0.1 by default, e.g. 127.0.0.9 to play a stranger).
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace ftptest {
+
+struct Step {
+  enum class Kind {
+    Expect,        // text: the exact command line (without CR LF)
+    ExpectMatch,   // text: a regular expression (ECMAScript, whole line)
+    Send,          // text: raw bytes on the control connection
+    Delay,         // ms
+    Drop,          // closes the control connection; the session ends
+    Pasv,          // text: announced address ("" = 127.0.0.1); listens on 127.0.0.1
+    AcceptData,    // accepts the client's passive data connection
+    ConnectData,   // text: source address; connects to the last PORT address
+    DataSend,      // text: bytes; chunk and ms: pieces with pauses (slow data)
+    DataReceive,   // reads the data connection until the client closes it
+    DataClose,     // closes the data connection
+    AwaitClose,    // reads commands until the client closes the control connection
+  };
+  Kind kind;
+  std::string text;
+  int ms = 0;
+  std::size_t chunk = 0;
+};
+
+class Dialogue {
+ public:
+  Dialogue& Expect(std::string command);
+  Dialogue& ExpectMatch(std::string pattern);
+  // One reply line; CR LF is added.
+  Dialogue& Reply(const std::string& line);
+  // Several reply lines in one write.
+  Dialogue& ReplyLines(const std::vector<std::string>& lines);
+  // Raw bytes, sent as they are (no line end added).
+  Dialogue& Send(std::string bytes);
+  Dialogue& Delay(int ms);
+  Dialogue& Drop();
+  // Opens a listener on 127.0.0.1 and replies "227 Entering Passive Mode
+  // (a,b,c,d,p1,p2)." with the announced address (dotted; default 127.0.0.1).
+  Dialogue& Pasv(std::string announced_address = "");
+  Dialogue& AcceptData();
+  Dialogue& ConnectData(std::string source_address = "127.0.0.1");
+  // Sends bytes on the data connection; with chunk > 0 in pieces of chunk bytes
+  // with pause_ms between them.
+  Dialogue& DataSend(std::string bytes, std::size_t chunk = 0, int pause_ms = 0);
+  Dialogue& DataReceive();
+  Dialogue& DataClose();
+  Dialogue& AwaitClose();
+
+  const std::vector<Step>& steps() const { return steps_; }
+
+ private:
+  std::vector<Step> steps_;
+};
+
+class ScriptedFtpServer {
+ public:
+  // Listens on 127.0.0.1 (or another loopback address) on a free port.
+  explicit ScriptedFtpServer(const std::string& address = "127.0.0.1");
+  ~ScriptedFtpServer();
+  ScriptedFtpServer(const ScriptedFtpServer&) = delete;
+  ScriptedFtpServer& operator=(const ScriptedFtpServer&) = delete;
+
+  std::uint16_t port() const { return port_; }
+  void AddSession(Dialogue dialogue);
+  void set_step_timeout_ms(int ms) { step_timeout_ms_ = ms; }
+  void Start();
+  // Waits until every session has been played to its end (the client closed or
+  // the dialogue dropped it). False on time-out.
+  bool WaitDone(int timeout_ms = 10000);
+  // Stops the server thread and closes every socket (also done by the
+  // destructor).
+  void Stop();
+
+  // Every command line received, in order, over all sessions.
+  std::vector<std::string> Commands() const;
+  std::vector<std::string> Failures() const;
+  // The bytes of each DataReceive, in order.
+  std::vector<std::string> ReceivedData() const;
+  // "a.b.c.d" of the client end of each data connection made (both modes), and
+  // the local address it reached (the server end).
+  std::vector<std::string> DataPeers() const;
+  std::vector<std::string> DataLocalAddresses() const;
+  int SessionsAccepted() const { return sessions_accepted_; }
+
+ private:
+  void Run();
+  void Play(int control, const Dialogue& dialogue);
+  bool ReadCommand(int control, std::string* line, int timeout_ms);
+  void Fail(std::string text);
+  void CloseData();
+
+  std::string address_;
+  int listener_ = -1;
+  std::uint16_t port_ = 0;
+  int step_timeout_ms_ = 10000;
+  std::vector<Dialogue> sessions_;
+  std::thread thread_;
+  std::atomic<bool> stopping_{false};
+  std::atomic<bool> done_{false};
+  std::atomic<int> sessions_accepted_{0};
+
+  // Server-thread state of the session being played.
+  std::string pending_input_;
+  int pasv_listener_ = -1;
+  int data_ = -1;
+  std::uint32_t port_addr_ = 0;
+  std::uint16_t port_port_ = 0;
+
+  mutable std::mutex mutex_;
+  std::vector<std::string> commands_;
+  std::vector<std::string> failures_;
+  std::vector<std::string> received_;
+  std::vector<std::string> data_peers_;
+  std::vector<std::string> data_locals_;
+};
+
+}  // namespace ftptest
