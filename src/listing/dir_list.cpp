@@ -12,7 +12,6 @@
 #include "local/file_lists.h"
 #include "log/log.h"
 #include "platform/files/device_fs.h"
-#include "platform/text/encoding.h"
 #include "platform/ui/controls.h"
 #include "settings/program_options.h"
 #include "settings/session_profile.h"
@@ -32,24 +31,6 @@ struct ListingFile {
     if (handle != files::kInvalidHandle) files::Close(handle);
   }
 };
-
-// Reads the listing file back one line at a time (at most 500 bytes each), cut
-// at its first line feed, then at its first carriage return.
-void ParseListingFile(files::Handle file) {
-  char buffer[kListingLineLimit + 1];
-  for (;;) {
-    int count = ReadFileLine(file, buffer, kListingLineLimit);
-    if (count <= 0) break;
-    if (count > kListingLineLimit) count = kListingLineLimit;
-    std::wstring line = text::Widen(std::string_view(buffer, static_cast<std::size_t>(count)));
-    // A NUL byte ends the line as it would end a text.
-    for (wchar_t cut : {L'\0', L'\n', L'\r'}) {
-      std::size_t at = line.find(cut);
-      if (at != std::wstring::npos) line.resize(at);
-    }
-    ParseListingLine(line, session_profile.Type);
-  }
-}
 
 }  // namespace
 
@@ -95,7 +76,7 @@ int DoDirList() {
       if (file.handle == files::kInvalidHandle) {
         LogText(L"couldn't open tmpfile for read.");
       } else {
-        ParseListingFile(file.handle);
+        ReadListingLines(file.handle, [](std::wstring_view line) { ParseListingLine(line, session_profile.Type); });
       }
     }
   }

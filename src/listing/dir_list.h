@@ -2,7 +2,11 @@
 // listing file, and the file's lines through the parsers into the remote pane.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
+
+#include "platform/files/device_fs.h"
 
 // The remote directory from the last PWD reply (at most 180 characters),
 // "undecipherable" when PWD failed, empty when not connected.
@@ -21,3 +25,8 @@ constexpr std::size_t kRemoteCwdLimit = 180;
 std::wstring PathFromPwdReply(std::wstring_view reply);
 // The LIST command for a pattern: "LIST" or "LIST " and the pattern.
 std::wstring ListCommand(std::wstring_view pattern);
+
+// Hands each line of an open listing file to handle_line, one at a time as it is
+// read: at most 500 bytes (a longer line goes on as the next one), widened, cut
+// at its first NUL, then its first line feed, then its first carriage return.
+void ReadListingLines(files::Handle file, const std::function<void(std::wstring_view)>& handle_line);
