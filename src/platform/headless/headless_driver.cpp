@@ -1,0 +1,94 @@
+// The headless driver: the screen is only a size; log lines and echoed texts
+// go to standard output; modal windows are answered by the automation client,
+// from the terminal, or cancelled.
+#include "platform/headless/headless_driver.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+
+#include "platform/headless/terminal_prompt.h"
+#include "platform/text/encoding.h"
+#include "platform/ui/automation.h"
+#include "platform/ui/platform.h"
+
+namespace headless {
+namespace {
+
+class HeadlessDriver : public ui::Driver {
+ public:
+  explicit HeadlessDriver(const ui::PlatformOptions& options)
+      : screen_{options.screen_cx, options.screen_cy}, terminal_(::isatty(STDIN_FILENO) == 1) {}
+
+  std::string Name() const override { return "headless"; }
+
+  void Wake() override {
+    std::lock_guard lock(mutex_);
+    woken_ = true;
+    cv_.notify_all();
+  }
+  void WaitForWork(int timeout_ms) override {
+    std::unique_lock lock(mutex_);
+    if (timeout_ms < 0) {
+      cv_.wait(lock, [&] { return woken_; });
+    } else {
+      cv_.wait_for(lock, std::chrono::milliseconds(timeout_ms), [&] { return woken_; });
+    }
+    woken_ = false;
+  }
+  void Update(const std::vector<ui::WindowChange>&) override {}
+
+  void ModalStarted(ui::Hwnd window) override {
+    if (ui::automation::Active()) return;  // the client answers
+    if (terminal_ && !ui::automation::UsesStdout()) {
+      AskOnTerminal(window);
+      return;
+    }
+    // Nobody can answer: the window closes as cancelled.
+    CancelModal(window);
+  }
+  void ModalEnded(ui::Hwnd) override {}
+  bool CanAnswerPrompts() const override { return terminal_ && !ui::automation::UsesStdout(); }
+
+  ui::Size ScreenSize() const override { return screen_; }
+  ui::Size BaseUnits() const override { return {8, 16}; }
+  int MeasureText(std::wstring_view text) const override { return 6 * static_cast<int>(text.size()); }
+  void MessageBeep(ui::Beep) override {}
+
+  void LogLine(std::wstring_view text) override { Print(text); }
+  void EchoText(std::wstring_view text) override {
+    if (!text.empty()) Print(text);
+  }
+
+ private:
+  void Print(std::wstring_view text) {
+    if (ui::automation::UsesStdout()) return;  // standard output carries the channel only
+    std::string line = text::ToUtf8(text);
+    line += '\n';
+    std::lock_guard lock(out_mutex_);
+    std::size_t done = 0;
+    while (done < line.size()) {
+      const ssize_t n = ::write(STDOUT_FILENO, line.data() + done, line.size() - done);
+      if (n <= 0) return;
+      done += static_cast<std::size_t>(n);
+    }
+  }
+
+  ui::Size screen_;
+  bool terminal_;
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  bool woken_ = false;
+  std::mutex out_mutex_;
+};
+
+}  // namespace
+
+std::unique_ptr<ui::Driver> CreateDriver(const ui::PlatformOptions& options) {
+  return std::make_unique<HeadlessDriver>(options);
+}
+
+}  // namespace headless

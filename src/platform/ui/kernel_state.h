@@ -1,0 +1,187 @@
+// The kernel's own state: every window and control, the queue, the timers. Only
+// the kernel's sources include this. Everything here is guarded by Kernel::mutex;
+// no window procedure is ever called while it is held.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/ui/command_bar.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/dialog_template.h"
+#include "platform/ui/driver.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/types.h"
+#include "platform/ui/window.h"
+
+namespace ui::detail {
+
+struct ListViewRow {
+  std::wstring text;                  // column 0
+  std::vector<std::wstring> subtexts;  // columns 1.. when stored
+  LParam data = 0;
+  bool selected = false;
+};
+struct ListViewColumn {
+  std::wstring header;
+  int width = 0;
+  Align align = Align::Left;
+  bool on_request = false;
+};
+
+// A modal run: a dialog, message box or file-open dialog shown by DialogBox.
+struct ModalRun {
+  Hwnd window = kNoWindow;
+  bool ended = false;
+  LResult result = 0;
+  bool abandoned = false;  // the requesting worker was stopped
+  int in_proc = 0;         // calls of its procedure under way
+};
+
+struct Window {
+  Hwnd handle = kNoWindow;
+  WindowKind kind = WindowKind::TopLevel;
+  Hwnd parent = kNoWindow;
+  std::wstring class_name;
+  std::string template_name;
+  std::shared_ptr<WndProc> proc;     // top-level windows
+  std::shared_ptr<DlgProc> dlg_proc;  // dialogs
+  std::wstring text;
+  bool enabled = true;
+  bool visible = true;
+  int icon = 0;
+  Rect pixels;
+  Rect units;
+  Size base{8, 16};  // dialog base units
+  std::vector<Hwnd> children;
+  std::shared_ptr<ModalRun> modal;
+  bool destroying = false;
+
+  // Controls.
+  int id = 0;
+  ControlKind control = ControlKind::Static;
+  std::uint32_t style = 0;
+  int check = 0;
+  bool modified = false;
+  int limit = 0;
+  std::vector<std::wstring> items;
+  std::vector<bool> item_selected;
+  int current = -1;
+  int extent = 0;
+  std::vector<ListViewColumn> columns;
+  std::vector<ListViewRow> rows;
+  int mark = -1;
+  bool has_scroll = false;
+  int scroll_min = 0, scroll_max = 100, scroll_pos = 0;
+
+  // Message boxes.
+  unsigned mb_flags = 0;
+
+  // Command bars.
+  std::vector<MenuPopup> menu;
+  std::map<int, bool> menu_enabled;
+  std::vector<BarButton> buttons;
+  int bitmap = 0, bitmap_count = 0;
+  bool help = false, ok = false, close = false;
+  int bar_height = 0;
+};
+
+struct QueueItem {
+  Message msg;
+  std::function<void()> task;        // a task instead of a message
+  std::shared_ptr<Notify> notify;    // owned WM_NOTIFY record (input)
+};
+
+struct SendRecord {
+  Message msg;
+  std::function<LResult()> call;  // a call instead of a message
+  std::shared_ptr<Notify> notify;
+  LResult result = 0;
+  bool started = false;
+  bool done = false;
+  bool abandoned = false;
+};
+
+struct Timer {
+  Hwnd window;
+  unsigned id;
+  unsigned period_ms;
+  unsigned long next_due;
+};
+
+struct Kernel {
+  std::mutex mutex;
+  std::condition_variable cv;  // send replies, modal results
+  std::unordered_map<Hwnd, std::unique_ptr<Window>> windows;
+  std::vector<Hwnd> top_level;  // creation order
+  std::vector<std::shared_ptr<ModalRun>> modals;  // innermost last
+  Hwnd next_handle = 0x100;
+  std::map<std::wstring, WindowClass> classes;  // case-sensitive names
+  std::deque<QueueItem> queue;
+  std::deque<std::shared_ptr<SendRecord>> sends;
+  std::vector<Timer> timers;
+  std::map<Hwnd, unsigned> dirty;
+  std::vector<WindowChange> changes;  // created/destroyed, in order
+  std::atomic<bool> wake_pending{false};
+  std::thread::id ui_thread;
+  bool ui_thread_set = false;
+  Hwnd focus = kNoWindow;
+  std::map<std::string, Hwnd, std::less<>> well_known;
+  int echo_control = 0;
+  int quit_code = 0;
+  bool quit_posted = false;
+};
+
+Kernel& K();
+
+// With the lock held.
+Window* Find(Hwnd h);
+Window* FindControl(Hwnd dlg, int id);
+void MarkDirty(Window& w, unsigned what);
+void NoteUiThread();
+bool OnUiThread();
+Hwnd NewHandle();
+
+// Without the lock: wakes the driver.
+void WakeDriver();
+
+// Calls a window's procedure (or a control's default handling) on the
+// user-interface thread. No lock held.
+LResult Deliver(Hwnd w, unsigned msg, WParam wp, LParam lp);
+// Posts a notification that owns its Notify record.
+bool PostNotify(Hwnd dlg, const Notify& n);
+// Default processing of a control (keys into a modal dialog).
+LResult ControlDefault(Hwnd w, unsigned msg, WParam wp, LParam lp);
+// Builds a window from a template (lock not held; takes it). Returns the dialog.
+Hwnd BuildDialog(const DialogTemplate& tpl, Hwnd owner, DlgProc proc, WindowKind kind,
+                 const std::shared_ptr<ModalRun>& run);
+// Runs a modal window from any thread (see dialogs.cpp); -2 when nobody could
+// answer it.
+LResult ModalFromAnyThread(const std::function<Hwnd(const std::shared_ptr<ModalRun>&)>& build);
+// Destroys a window and its children; sends WM_DESTROY first.
+bool Destroy(Hwnd w);
+// Runs a modal window on the user-interface thread until it ends.
+LResult RunModal(const std::shared_ptr<ModalRun>& run);
+// Runs fn on the user-interface thread and waits; from a worker the wait wakes on
+// a stop request, calling on_stop (with the lock held) before unwinding.
+LResult CallOnUiThread(const std::function<LResult()>& fn);
+
+// Top-level window events for the automation channel (no lock held).
+void NotifyWindowEvent(const char* op, Hwnd w);
+
+// The sorted list boxes' and combo boxes' order (case-insensitive).
+int CompareNoCase(std::wstring_view a, std::wstring_view b);
+
+// Pixel rectangle of a dialog-unit rectangle for a window's base units.
+Rect UnitsToPixels(Size base, Rect units);
+
+}  // namespace ui::detail

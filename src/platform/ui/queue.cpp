@@ -1,0 +1,352 @@
+// The message queue, sends across threads, the loop and window timers.
+#include <algorithm>
+
+#include "platform/threads/threads.h"
+#include "platform/ui/automation.h"
+#include "platform/ui/kernel_state.h"
+#include "platform/ui/platform.h"
+#include "platform/ui/window.h"
+
+namespace ui {
+namespace detail {
+namespace {
+
+// A modal run counts the calls of its procedure under way, so that a stopped
+// worker waits until its dialog's procedure has returned. The count is raised
+// under the lock together with the abandoned check.
+struct ProcCall {
+  std::shared_ptr<ModalRun> run;
+  explicit ProcCall(std::shared_ptr<ModalRun> r) : run(std::move(r)) {}
+  ~ProcCall() {
+    if (!run) return;
+    std::lock_guard lock(K().mutex);
+    --run->in_proc;
+    K().cv.notify_all();
+  }
+};
+
+LResult DefDialog(Hwnd h, unsigned msg, WParam, LParam) {
+  if (msg == WM_CLOSE) {
+    PostMessage(h, WM_COMMAND, MakeWParam(IDCANCEL, BN_CLICKED), 0);
+  }
+  return 0;
+}
+
+// Takes the batch of changes for the driver (lock held).
+std::vector<WindowChange> TakeChanges() {
+  auto& k = K();
+  std::vector<WindowChange> out = std::move(k.changes);
+  k.changes.clear();
+  for (auto& [h, what] : k.dirty) out.push_back({h, what});
+  k.dirty.clear();
+  k.wake_pending = false;
+  return out;
+}
+
+// Runs one send record on the user-interface thread (lock held on entry and
+// on return).
+void RunSend(std::unique_lock<std::mutex>& lock, const std::shared_ptr<SendRecord>& rec) {
+  rec->started = true;
+  lock.unlock();
+  LResult r = 0;
+  if (rec->call) {
+    r = rec->call();
+  } else {
+    LParam lp = rec->notify ? reinterpret_cast<LParam>(rec->notify.get()) : rec->msg.lparam;
+    r = Deliver(rec->msg.window, rec->msg.msg, rec->msg.wparam, lp);
+  }
+  lock.lock();
+  rec->result = r;
+  rec->done = true;
+  K().cv.notify_all();
+}
+
+}  // namespace
+
+LResult Deliver(Hwnd h, unsigned msg, WParam wp, LParam lp) {
+  auto& k = K();
+  std::shared_ptr<WndProc> proc;
+  std::shared_ptr<DlgProc> dlg;
+  std::shared_ptr<ModalRun> run;
+  WindowKind kind;
+  {
+    std::lock_guard lock(k.mutex);
+    Window* w = Find(h);
+    if (w == nullptr) {
+      // WM_DESTROY reaches a window that is being destroyed.
+      auto it = k.windows.find(h);
+      if (it == k.windows.end()) return 0;
+      w = it->second.get();
+    }
+    kind = w->kind;
+    proc = w->proc;
+    dlg = w->dlg_proc;
+    run = w->modal;
+    if (run) {
+      if (run->abandoned) return 0;  // its caller is gone
+      ++run->in_proc;
+    }
+  }
+  ProcCall call(run);
+  switch (kind) {
+    case WindowKind::TopLevel:
+      return proc ? (*proc)(h, msg, wp, lp) : DefWindowProc(h, msg, wp, lp);
+    case WindowKind::Dialog:
+    case WindowKind::MessageBox:
+    case WindowKind::FileOpen: {
+      LResult r = 0;
+      if (dlg) r = (*dlg)(h, msg, wp, lp);
+      if (r == 0) return DefDialog(h, msg, wp, lp);
+      return r;
+    }
+    case WindowKind::Control:
+      return ControlDefault(h, msg, wp, lp);
+    case WindowKind::CommandBar:
+      return 0;
+  }
+  return 0;
+}
+
+bool PostNotify(Hwnd dlg, const Notify& n) {
+  auto& k = K();
+  {
+    std::lock_guard lock(k.mutex);
+    if (Find(dlg) == nullptr) return false;
+    QueueItem item;
+    item.msg = {dlg, WM_NOTIFY, static_cast<WParam>(n.id), 0};
+    item.notify = std::make_shared<Notify>(n);
+    k.queue.push_back(std::move(item));
+  }
+  WakeDriver();
+  return true;
+}
+
+// The next message for the loop, serving sends, tasks and timers on the way.
+// Returns false when until() holds (checked before every wait), or on WM_QUIT
+// (msg.msg is WM_QUIT then).
+bool NextMessage(Message& out, std::shared_ptr<Notify>& notify, const std::function<bool()>& until) {
+  auto& k = K();
+  std::unique_lock lock(k.mutex);
+  NoteUiThread();
+  for (;;) {
+    if (!k.sends.empty()) {
+      auto rec = k.sends.front();
+      k.sends.pop_front();
+      RunSend(lock, rec);
+      continue;
+    }
+    if (until && until()) return false;
+    if (!k.queue.empty()) {
+      QueueItem item = std::move(k.queue.front());
+      k.queue.pop_front();
+      if (item.task) {
+        lock.unlock();
+        item.task();
+        lock.lock();
+        continue;
+      }
+      if (item.msg.msg == WM_QUIT) {
+        out = item.msg;
+        return false;
+      }
+      // Messages for windows destroyed since they were posted are dropped.
+      if (Find(item.msg.window) == nullptr) continue;
+      out = item.msg;
+      notify = item.notify;
+      if (notify) out.lparam = reinterpret_cast<LParam>(notify.get());
+      return true;
+    }
+    // Timers are due only when the queue is empty, and never pile up.
+    const unsigned long now = threads::TickCount();
+    long wait_ms = -1;
+    for (auto& t : k.timers) {
+      if (t.next_due <= now) {
+        t.next_due = now + t.period_ms;
+        out = {t.window, WM_TIMER, t.id, 0};
+        notify.reset();
+        return true;
+      }
+      const long left = static_cast<long>(t.next_due - now);
+      if (wait_ms < 0 || left < wait_ms) wait_ms = left;
+    }
+    std::vector<WindowChange> changes = TakeChanges();
+    if (!changes.empty()) {
+      lock.unlock();
+      CurrentDriver().Update(changes);
+      lock.lock();
+      continue;
+    }
+    lock.unlock();
+    CurrentDriver().WaitForWork(static_cast<int>(wait_ms));
+    lock.lock();
+  }
+}
+
+LResult CallOnUiThread(const std::function<LResult()>& fn) {
+  auto& k = K();
+  bool here;
+  {
+    std::lock_guard lock(k.mutex);
+    here = OnUiThread();
+    if (here) NoteUiThread();
+  }
+  if (here) return fn();
+  auto rec = std::make_shared<SendRecord>();
+  rec->call = fn;
+  std::unique_lock lock(k.mutex);
+  k.sends.push_back(rec);
+  lock.unlock();
+  WakeDriver();
+  lock.lock();
+  try {
+    threads::WaitFor(lock, k.cv, [&] { return rec->done; });
+  } catch (const threads::WorkerStopped&) {
+    if (!rec->started) {
+      std::erase(k.sends, rec);
+    } else {
+      rec->abandoned = true;
+    }
+    throw;
+  }
+  return rec->result;
+}
+
+}  // namespace detail
+
+using namespace detail;
+
+bool PostMessage(Hwnd w, unsigned msg, WParam wp, LParam lp) {
+  threads::CheckStop();
+  auto& k = K();
+  {
+    std::lock_guard lock(k.mutex);
+    if (w != kNoWindow && Find(w) == nullptr) return false;
+    QueueItem item;
+    item.msg = {w, msg, wp, lp};
+    k.queue.push_back(std::move(item));
+  }
+  WakeDriver();
+  return true;
+}
+
+LResult SendMessage(Hwnd w, unsigned msg, WParam wp, LParam lp) {
+  threads::CheckStop();
+  auto& k = K();
+  std::unique_lock lock(k.mutex);
+  if (Find(w) == nullptr) return 0;
+  if (OnUiThread()) {
+    NoteUiThread();
+    lock.unlock();
+    return Deliver(w, msg, wp, lp);
+  }
+  auto rec = std::make_shared<SendRecord>();
+  rec->msg = {w, msg, wp, lp};
+  k.sends.push_back(rec);
+  lock.unlock();
+  WakeDriver();
+  lock.lock();
+  try {
+    threads::WaitFor(lock, k.cv, [&] { return rec->done; });
+  } catch (const threads::WorkerStopped&) {
+    // Not yet started: it never runs. Under way: it finishes with nobody
+    // waiting, as a stopped thread's send would.
+    if (!rec->started) {
+      std::erase(k.sends, rec);
+    } else {
+      rec->abandoned = true;
+    }
+    throw;
+  }
+  return rec->result;
+}
+
+void PostQuitMessage(int exit_code) {
+  auto& k = K();
+  {
+    std::lock_guard lock(k.mutex);
+    k.quit_code = exit_code;
+    k.quit_posted = true;
+    QueueItem item;
+    item.msg = {kNoWindow, WM_QUIT, static_cast<WParam>(exit_code), 0};
+    k.queue.push_back(std::move(item));
+  }
+  WakeDriver();
+}
+
+bool GetMessage(Message& msg) {
+  std::shared_ptr<Notify> notify;
+  for (;;) {
+    if (NextMessage(msg, notify, nullptr)) {
+      if (notify) {
+        // The record must outlive the dispatch: keep it until the next call.
+        static thread_local std::shared_ptr<Notify> held;
+        held = notify;
+      }
+      return true;
+    }
+    if (msg.msg == WM_QUIT) return false;
+  }
+}
+
+LResult DispatchMessage(const Message& msg) {
+  if (msg.window == kNoWindow) return 0;
+  return Deliver(msg.window, msg.msg, msg.wparam, msg.lparam);
+}
+
+LResult DefWindowProc(Hwnd w, unsigned msg, WParam, LParam) {
+  if (msg == WM_CLOSE) DestroyWindow(w);
+  return 0;
+}
+
+bool SetTimer(Hwnd w, unsigned id, unsigned period_ms) {
+  threads::CheckStop();
+  auto& k = K();
+  {
+    std::lock_guard lock(k.mutex);
+    if (Find(w) == nullptr) return false;
+    const unsigned long due = threads::TickCount() + period_ms;
+    for (auto& t : k.timers) {
+      if (t.window == w && t.id == id) {
+        t.period_ms = period_ms;
+        t.next_due = due;
+        goto woken;
+      }
+    }
+    k.timers.push_back({w, id, period_ms, due});
+  }
+woken:
+  WakeDriver();
+  return true;
+}
+
+bool KillTimer(Hwnd w, unsigned id) {
+  auto& k = K();
+  std::lock_guard lock(k.mutex);
+  const auto before = k.timers.size();
+  std::erase_if(k.timers, [&](const Timer& t) { return t.window == w && t.id == id; });
+  return k.timers.size() != before;
+}
+
+void RunOnUiThread(std::function<void()> task) {
+  auto& k = K();
+  {
+    std::lock_guard lock(k.mutex);
+    QueueItem item;
+    item.task = std::move(task);
+    k.queue.push_back(std::move(item));
+  }
+  WakeDriver();
+}
+
+bool IsIdle() {
+  auto& k = K();
+  bool modal;
+  {
+    std::lock_guard lock(k.mutex);
+    if (!k.queue.empty() || !k.sends.empty()) return false;
+    modal = !k.modals.empty();
+  }
+  return modal || !threads::WorkerRunning();
+}
+
+}  // namespace ui
