@@ -20,6 +20,8 @@ enum : std::uint32_t {
   ERROR_ACCESS_DENIED = 5,
   ERROR_INVALID_HANDLE = 6,
   ERROR_NO_MORE_FILES = 18,
+  ERROR_NOT_SAME_DEVICE = 17,
+  ERROR_GEN_FAILURE = 31,
   ERROR_SHARING_VIOLATION = 32,
   ERROR_HANDLE_DISK_FULL = 39,
   ERROR_FILE_EXISTS = 80,
@@ -29,6 +31,7 @@ enum : std::uint32_t {
   ERROR_DIR_NOT_EMPTY = 145,
   ERROR_ALREADY_EXISTS = 183,
   ERROR_FILENAME_EXCED_RANGE = 206,
+  ERROR_DIRECTORY = 267,
 };
 
 enum : std::uint32_t {
@@ -41,8 +44,10 @@ enum : std::uint32_t {
 
 void SetRoot(const std::filesystem::path& root);
 const std::filesystem::path& Root();
-// The host path of a device path, never outside the root; nullopt for an empty
-// or invalid path.
+// The host path of a device path, never outside the root; nullopt (with
+// LastError set) for an invalid path. The empty path names the root. Names
+// compare without regard to letter case, as on the handheld: an existing entry
+// whose name differs only in case is the one meant.
 std::optional<std::filesystem::path> ToHost(std::wstring_view device_path);
 // The canonical device form ("\a\b") of a device path.
 std::wstring Normalize(std::wstring_view device_path);

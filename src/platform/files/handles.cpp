@@ -1,0 +1,246 @@
+// Open files: a table of handles, each with its own buffer.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "platform/files/device_fs.h"
+#include "platform/files/internal.h"
+
+namespace files {
+namespace {
+
+constexpr std::size_t kBufferSize = 64 * 1024;
+
+struct OpenFile {
+  std::mutex mutex;
+  int fd = -1;
+  std::filesystem::path host;
+  std::vector<char> buffer;
+  // Buffered bytes: written but not yet on disk (writing), or read ahead and not
+  // yet handed out (reading, from begin to end).
+  enum class Mode { Idle, Writing, Reading } mode = Mode::Idle;
+  std::size_t begin = 0, end = 0;
+};
+
+std::mutex g_table_mutex;
+std::map<Handle, std::shared_ptr<OpenFile>> g_table;
+Handle g_next_handle = 1;
+
+std::shared_ptr<OpenFile> Find(Handle h) {
+  std::lock_guard<std::mutex> lock(g_table_mutex);
+  auto it = g_table.find(h);
+  return it == g_table.end() ? nullptr : it->second;
+}
+
+bool WriteAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// Puts the buffer back in step with the file position: written bytes go to
+// disk, read-ahead bytes are given back by seeking.
+bool Settle(OpenFile& f) {
+  if (f.mode == OpenFile::Mode::Writing) {
+    const bool ok = WriteAll(f.fd, f.buffer.data(), f.end);
+    const int err = errno;
+    f.mode = OpenFile::Mode::Idle;
+    f.begin = f.end = 0;
+    if (!ok) return detail::Fail(err, f.host);
+  } else if (f.mode == OpenFile::Mode::Reading) {
+    const off_t unread = static_cast<off_t>(f.end - f.begin);
+    f.mode = OpenFile::Mode::Idle;
+    f.begin = f.end = 0;
+    if (unread > 0 && lseek(f.fd, -unread, SEEK_CUR) < 0) return detail::Fail(errno, f.host);
+  }
+  return true;
+}
+
+}  // namespace
+
+namespace detail {
+bool IsOpen(const std::filesystem::path& host) {
+  std::lock_guard<std::mutex> lock(g_table_mutex);
+  for (const auto& [h, f] : g_table) {
+    if (f->host == host) return true;
+  }
+  return false;
+}
+}  // namespace detail
+
+Handle Open(std::wstring_view path, Access access, Disposition disposition) {
+  const auto host = detail::Resolve(path);
+  if (!host) return kInvalidHandle;
+  if (!detail::InsideRoot(*host, true)) return kInvalidHandle;
+  int flags = O_CLOEXEC;
+  switch (access) {
+    case Access::Read: flags |= O_RDONLY; break;
+    case Access::Write: flags |= O_WRONLY; break;
+    case Access::ReadWrite: flags |= O_RDWR; break;
+  }
+  switch (disposition) {
+    case Disposition::OpenExisting: break;
+    case Disposition::CreateAlways: flags |= O_CREAT | O_TRUNC; break;
+    case Disposition::CreateNew: flags |= O_CREAT | O_EXCL; break;
+    case Disposition::OpenAlways: flags |= O_CREAT; break;
+  }
+  if (access != Access::Read && disposition != Disposition::CreateNew) {
+    // Checked before opening, so a truncating open never touches it.
+    struct stat existing {};
+    if (stat(host->c_str(), &existing) == 0 && S_ISREG(existing.st_mode) && (existing.st_mode & S_IWUSR) == 0) {
+      detail::Fail(ERROR_ACCESS_DENIED);
+      return kInvalidHandle;
+    }
+  }
+  int fd;
+  do {
+    fd = open(host->c_str(), flags, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    const int err = errno;
+    if (err == EEXIST) {
+      detail::Fail(ERROR_FILE_EXISTS);
+    } else {
+      detail::Fail(err, *host);
+    }
+    return kInvalidHandle;
+  }
+  struct stat st {};
+  // Directories and devices are not files on the handheld, and a read-only file
+  // is not opened for writing even when the host would allow it.
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+      (access != Access::Read && (st.st_mode & S_IWUSR) == 0)) {
+    close(fd);
+    detail::Fail(ERROR_ACCESS_DENIED);
+    return kInvalidHandle;
+  }
+  auto file = std::make_shared<OpenFile>();
+  file->fd = fd;
+  file->host = *host;
+  std::lock_guard<std::mutex> lock(g_table_mutex);
+  Handle h = g_next_handle;
+  while (g_table.count(h) || h == kInvalidHandle || h <= 0) h = h <= 0 ? 1 : h + 1;
+  g_next_handle = h + 1 > 0 ? h + 1 : 1;
+  g_table.emplace(h, std::move(file));
+  SetLastError(ERROR_SUCCESS);
+  return h;
+}
+
+// Fills the whole request unless the end of the file comes first, as the
+// handheld's reads of disk files do.
+long Read(Handle h, void* buffer, std::size_t size) {
+  auto f = Find(h);
+  if (!f) {
+    detail::Fail(ERROR_INVALID_HANDLE);
+    return -1;
+  }
+  std::lock_guard<std::mutex> lock(f->mutex);
+  if (f->mode == OpenFile::Mode::Writing && !Settle(*f)) return -1;
+  char* out = static_cast<char*>(buffer);
+  std::size_t done = 0;
+  while (done < size) {
+    if (f->mode == OpenFile::Mode::Reading && f->begin < f->end) {
+      const std::size_t n = std::min(size - done, f->end - f->begin);
+      std::memcpy(out + done, f->buffer.data() + f->begin, n);
+      f->begin += n;
+      done += n;
+      continue;
+    }
+    // Large requests bypass the buffer.
+    const bool direct = size - done >= kBufferSize;
+    if (!direct) f->buffer.resize(kBufferSize);
+    char* target = direct ? out + done : f->buffer.data();
+    const std::size_t want = direct ? size - done : kBufferSize;
+    ssize_t n;
+    do {
+      n = read(f->fd, target, want);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) {
+      detail::Fail(errno, f->host);
+      return done > 0 ? static_cast<long>(done) : -1;
+    }
+    if (n == 0) break;
+    if (direct) {
+      f->mode = OpenFile::Mode::Idle;
+      done += static_cast<std::size_t>(n);
+    } else {
+      f->mode = OpenFile::Mode::Reading;
+      f->begin = 0;
+      f->end = static_cast<std::size_t>(n);
+    }
+  }
+  return static_cast<long>(done);
+}
+
+long Write(Handle h, const void* buffer, std::size_t size) {
+  auto f = Find(h);
+  if (!f) {
+    detail::Fail(ERROR_INVALID_HANDLE);
+    return -1;
+  }
+  std::lock_guard<std::mutex> lock(f->mutex);
+  if (f->mode == OpenFile::Mode::Reading && !Settle(*f)) return -1;
+  const char* in = static_cast<const char*>(buffer);
+  if (f->end + size > kBufferSize && !Settle(*f)) return -1;
+  if (size >= kBufferSize) {
+    if (!WriteAll(f->fd, in, size)) {
+      detail::Fail(errno, f->host);
+      return -1;
+    }
+    return static_cast<long>(size);
+  }
+  f->buffer.resize(kBufferSize);
+  std::memcpy(f->buffer.data() + f->end, in, size);
+  f->end += size;
+  f->mode = OpenFile::Mode::Writing;
+  return static_cast<long>(size);
+}
+
+bool Close(Handle h) {
+  std::shared_ptr<OpenFile> f;
+  {
+    std::lock_guard<std::mutex> lock(g_table_mutex);
+    auto it = g_table.find(h);
+    if (it == g_table.end()) return detail::Fail(ERROR_INVALID_HANDLE);
+    f = std::move(it->second);
+    g_table.erase(it);
+  }
+  std::lock_guard<std::mutex> lock(f->mutex);
+  // A failed flush (a full disk) is reported, and the handle is gone either way.
+  bool ok = Settle(*f);
+  if (close(f->fd) != 0 && errno != EINTR && ok) ok = detail::Fail(errno, f->host);
+  if (ok) SetLastError(ERROR_SUCCESS);
+  return ok;
+}
+
+std::int64_t Size(Handle h) {
+  auto f = Find(h);
+  if (!f) {
+    detail::Fail(ERROR_INVALID_HANDLE);
+    return -1;
+  }
+  std::lock_guard<std::mutex> lock(f->mutex);
+  if (f->mode == OpenFile::Mode::Writing && !Settle(*f)) return -1;
+  struct stat st {};
+  if (fstat(f->fd, &st) != 0) {
+    detail::Fail(errno, f->host);
+    return -1;
+  }
+  return static_cast<std::int64_t>(st.st_size);
+}
+
+}  // namespace files

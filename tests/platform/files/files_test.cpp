@@ -1,0 +1,191 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
+
+#include <vector>
+
+#include "device_root.h"
+
+namespace {
+
+using FilesTest = DeviceRoot;
+
+TEST_F(FilesTest, BufferedReadsAndWritesStayInStep) {
+  files::Handle h = files::Open(L"\\data.bin", files::Access::ReadWrite, files::Disposition::CreateNew);
+  ASSERT_NE(files::kInvalidHandle, h);
+  // Many small writes and one larger than the buffer.
+  for (int i = 0; i < 1000; ++i) ASSERT_EQ(1, files::Write(h, "a", 1));
+  std::vector<char> big(200000, 'b');
+  ASSERT_EQ(static_cast<long>(big.size()), files::Write(h, big.data(), big.size()));
+  ASSERT_EQ(3, files::Write(h, "end", 3));
+  EXPECT_EQ(1000 + 200000 + 3, files::Size(h));  // buffered bytes count
+  ASSERT_TRUE(files::Close(h));
+  const std::string on_disk = HostRead(root_ / "data.bin");
+  ASSERT_EQ(201003u, on_disk.size());
+  EXPECT_EQ(std::string(1000, 'a') + std::string(200000, 'b') + "end", on_disk);
+
+  // Byte-by-byte reading, as the line reader does, then a read after a write.
+  h = files::Open(L"\\data.bin", files::Access::ReadWrite, files::Disposition::OpenExisting);
+  ASSERT_NE(files::kInvalidHandle, h);
+  char c = 0;
+  for (int i = 0; i < 1000; ++i) {
+    ASSERT_EQ(1, files::Read(h, &c, 1));
+    ASSERT_EQ('a', c);
+  }
+  ASSERT_EQ(2, files::Write(h, "XY", 2));  // lands at offset 1000, not after the read-ahead
+  char rest[4] = {};
+  ASSERT_EQ(3, files::Read(h, rest, 3));
+  EXPECT_EQ(std::string("bbb"), std::string(rest, 3));
+  std::vector<char> tail(300000);
+  EXPECT_EQ(201003 - 1005, files::Read(h, tail.data(), tail.size()));  // stops at the end
+  EXPECT_EQ(0, files::Read(h, tail.data(), 10));
+  ASSERT_TRUE(files::Close(h));
+  EXPECT_EQ("XY", HostRead(root_ / "data.bin").substr(1000, 2));
+
+  EXPECT_FALSE(files::Close(h));
+  EXPECT_EQ(files::ERROR_INVALID_HANDLE, files::LastError());
+  EXPECT_EQ(-1, files::Read(h, &c, 1));
+}
+
+TEST_F(FilesTest, HandheldErrorNumbers) {
+  HostWrite(root_ / "dir" / "file.txt", "x");
+  std::filesystem::create_directories(root_ / "full" / "sub");
+
+  auto open_error = [](const wchar_t* path, files::Disposition d, files::Access a = files::Access::Read) -> std::uint32_t {
+    files::Handle h = files::Open(path, a, d);
+    if (h != files::kInvalidHandle) {
+      files::Close(h);
+      return std::uint32_t{files::ERROR_SUCCESS};
+    }
+    return files::LastError();
+  };
+  using D = files::Disposition;
+  EXPECT_EQ(files::ERROR_FILE_NOT_FOUND, open_error(L"\\dir\\missing.txt", D::OpenExisting));
+  EXPECT_EQ(files::ERROR_PATH_NOT_FOUND, open_error(L"\\nodir\\missing.txt", D::OpenExisting));
+  EXPECT_EQ(files::ERROR_PATH_NOT_FOUND, open_error(L"\\nodir\\new.txt", D::CreateAlways, files::Access::Write));
+  EXPECT_EQ(files::ERROR_FILE_EXISTS, open_error(L"\\dir\\file.txt", D::CreateNew, files::Access::Write));
+  EXPECT_EQ(files::ERROR_ACCESS_DENIED, open_error(L"\\dir", D::OpenExisting));
+  EXPECT_EQ(files::ERROR_PATH_NOT_FOUND, open_error(L"\\dir\\file.txt\\x", D::OpenExisting));
+
+  EXPECT_FALSE(files::CreateDirectory(L"\\dir"));
+  EXPECT_EQ(files::ERROR_ALREADY_EXISTS, files::LastError());
+  EXPECT_FALSE(files::CreateDirectory(L"\\nodir\\sub"));
+  EXPECT_EQ(files::ERROR_PATH_NOT_FOUND, files::LastError());
+  EXPECT_FALSE(files::RemoveDirectory(L"\\full"));
+  EXPECT_EQ(files::ERROR_DIR_NOT_EMPTY, files::LastError());
+  EXPECT_FALSE(files::RemoveDirectory(L"\\"));
+  EXPECT_EQ(files::ERROR_ACCESS_DENIED, files::LastError());
+  EXPECT_FALSE(files::DeleteFile(L"\\dir\\missing.txt"));
+  EXPECT_EQ(files::ERROR_FILE_NOT_FOUND, files::LastError());
+  EXPECT_FALSE(files::DeleteFile(L"\\dir"));
+  EXPECT_EQ(files::ERROR_ACCESS_DENIED, files::LastError());
+
+  // An open file can be neither deleted nor renamed.
+  files::Handle h = files::Open(L"\\DIR\\FILE.TXT", files::Access::Read, files::Disposition::OpenExisting);
+  ASSERT_NE(files::kInvalidHandle, h);
+  EXPECT_FALSE(files::DeleteFile(L"\\dir\\file.txt"));
+  EXPECT_EQ(files::ERROR_SHARING_VIOLATION, files::LastError());
+  EXPECT_FALSE(files::MoveFile(L"\\dir\\file.txt", L"\\dir\\other.txt"));
+  EXPECT_EQ(files::ERROR_SHARING_VIOLATION, files::LastError());
+  files::Close(h);
+
+  // A rename never replaces; a missing target directory is a path error.
+  HostWrite(root_ / "dir" / "other.txt", "keep");
+  EXPECT_FALSE(files::MoveFile(L"\\dir\\file.txt", L"\\dir\\other.txt"));
+  EXPECT_EQ(files::ERROR_ALREADY_EXISTS, files::LastError());
+  EXPECT_EQ("keep", HostRead(root_ / "dir" / "other.txt"));
+  EXPECT_FALSE(files::MoveFile(L"\\dir\\file.txt", L"\\nodir\\file.txt"));
+  EXPECT_EQ(files::ERROR_PATH_NOT_FOUND, files::LastError());
+  EXPECT_TRUE(files::MoveFile(L"\\dir\\file.txt", L"\\full\\moved.txt"));
+  EXPECT_EQ("x", HostRead(root_ / "full" / "moved.txt"));
+
+  // A read-only file is not overwritten, truncated or deleted.
+  std::filesystem::permissions(root_ / "dir" / "other.txt", std::filesystem::perms::owner_read);
+  EXPECT_EQ(files::ERROR_ACCESS_DENIED, open_error(L"\\dir\\other.txt", D::CreateAlways, files::Access::Write));
+  EXPECT_FALSE(files::DeleteFile(L"\\dir\\other.txt"));
+  EXPECT_EQ(files::ERROR_ACCESS_DENIED, files::LastError());
+  EXPECT_EQ("keep", HostRead(root_ / "dir" / "other.txt"));
+  EXPECT_EQ(files::FILE_ATTRIBUTE_READONLY, files::GetAttributes(L"\\dir\\other.txt"));
+
+  EXPECT_TRUE(files::RemoveDirectory(L"\\full\\sub"));
+  EXPECT_EQ(files::INVALID_FILE_ATTRIBUTES, files::GetAttributes(L"\\full\\sub"));
+  EXPECT_EQ(files::ERROR_FILE_NOT_FOUND, files::LastError());
+}
+
+TEST_F(FilesTest, PatternsOfTheHandheld) {
+  const struct {
+    const wchar_t* pattern;
+    const wchar_t* name;
+    bool match;
+  } cases[] = {
+      {L"*.*", L"README", true},     {L"*.*", L"a.txt", true},       {L"*.*", L".profile", true},
+      {L"*.txt", L"B.TXT", true},    {L"*.txt", L"a.txt.bak", false}, {L"*.txt", L"txt", false},
+      {L"a?c", L"abc", true},        {L"a?c", L"ac", false},          {L"*", L"x.y.z", true},
+      {L"readme.*", L"README", true}, {L"*a*b", L"xaxxb", true},      {L"*a*b", L"xaxxbc", false},
+      {L"file.txt", L"FILE.TXT", true}, {L"", L"x", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.match, files::MatchPattern(c.pattern, c.name))
+        << std::string(c.pattern, c.pattern + wcslen(c.pattern)) << " "
+        << std::string(c.name, c.name + wcslen(c.name));
+  }
+}
+
+TEST_F(FilesTest, SearchEntriesCarryWhatTheListingShows) {
+  HostWrite(root_ / "a.txt", "12345");
+  HostWrite(root_ / "README", "");
+  HostWrite(root_ / "Notes.TXT", "xy");
+  std::filesystem::create_directories(root_ / "Sub.dir");
+  // A known local time: 3 July 2001 14:05:09.
+  tm when{};
+  when.tm_year = 101;
+  when.tm_mon = 6;
+  when.tm_mday = 3;
+  when.tm_hour = 14;
+  when.tm_min = 5;
+  when.tm_sec = 9;
+  when.tm_isdst = -1;
+  const timespec times[2] = {{mktime(&when), 0}, {mktime(&when), 0}};
+  ASSERT_EQ(0, utimensat(AT_FDCWD, (root_ / "a.txt").c_str(), times, 0));
+
+  auto search = [](const wchar_t* pattern) {
+    std::vector<files::FindData> found;
+    files::FindData fd;
+    files::FindHandle h = files::FindFirst(pattern, &fd);
+    if (h == files::kInvalidFind) return found;
+    found.push_back(fd);
+    while (files::FindNext(h, &fd)) found.push_back(fd);
+    EXPECT_EQ(files::ERROR_NO_MORE_FILES, files::LastError());
+    EXPECT_TRUE(files::FindClose(h));
+    return found;
+  };
+  const auto all = search(L"\\*.*");
+  ASSERT_EQ(4u, all.size());  // no "." or ".."
+  std::vector<std::wstring> names;
+  for (const auto& e : all) names.push_back(e.name);
+  EXPECT_EQ((std::vector<std::wstring>{L"Notes.TXT", L"README", L"Sub.dir", L"a.txt"}), names);
+  const files::FindData& a = all[3];
+  EXPECT_EQ(5u, a.size);
+  EXPECT_EQ(files::FILE_ATTRIBUTE_NORMAL, a.attributes);
+  EXPECT_EQ(2001, a.write_time.year);
+  EXPECT_EQ(7, a.write_time.month);
+  EXPECT_EQ(3, a.write_time.day);
+  EXPECT_EQ(14, a.write_time.hour);
+  EXPECT_EQ(5, a.write_time.minute);
+  EXPECT_EQ(9, a.write_time.second);
+  EXPECT_TRUE(all[2].attributes & files::FILE_ATTRIBUTE_DIRECTORY);
+  EXPECT_EQ(files::FILE_ATTRIBUTE_DIRECTORY, files::GetAttributes(L"sub.DIR"));
+
+  EXPECT_EQ(2u, search(L"*.txt").size());  // without a leading backslash: from the root
+  EXPECT_EQ(1u, search(L"/sub.dir").size());
+
+  files::FindData fd;
+  std::filesystem::create_directories(root_ / "empty");
+  EXPECT_EQ(files::kInvalidFind, files::FindFirst(L"\\empty\\*.*", &fd));
+  EXPECT_EQ(files::ERROR_FILE_NOT_FOUND, files::LastError());
+  EXPECT_EQ(files::kInvalidFind, files::FindFirst(L"\\nowhere\\*.*", &fd));
+  EXPECT_EQ(files::ERROR_PATH_NOT_FOUND, files::LastError());
+  EXPECT_FALSE(files::FindNext(12345, &fd));
+}
+
+}  // namespace
