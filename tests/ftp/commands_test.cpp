@@ -1,0 +1,178 @@
+// The command layer: logging with the password masked, the X-form fallback and
+// the refusal of commands that would change meaning on the wire.
+#include <gtest/gtest.h>
+
+#include "engine_fixture.h"
+#include "ftp/commands.h"
+#include "ftp/connection.h"
+
+using enginetest::EngineTest;
+using ftptest::Dialogue;
+using ftptest::ScriptedFtpServer;
+
+namespace {
+
+class CommandsTest : public EngineTest {};
+
+struct MaskCase {
+  const wchar_t* command;
+  const wchar_t* logged;
+};
+
+TEST_F(CommandsTest, PasswordsAreMaskedOnlyForUpperCasePassAndSpace) {
+  const MaskCase cases[] = {
+      {L"PASS secret", L"PASS ******"},
+      {L"PASS ", L"PASS ******"},
+      {L"PASSsecret", L"PASSsecret"},
+      {L"pass secret", L"pass secret"},
+      {L"USER joe", L"USER joe"},
+  };
+  for (const MaskCase& c : cases) {
+    enginetest::ResetCapture();
+    // No connection: the command line is still written, then "Not connected".
+    EXPECT_EQ(SendCommand(-1, c.command), 0);
+    EXPECT_EQ(Log(), (std::vector<std::wstring>{c.logged, L"Not connected"})) << DumpLog();
+    EXPECT_EQ(last_reply_code, 0);
+  }
+}
+
+TEST_F(CommandsTest, PasswordNeverReachesTheLogOverTheWire) {
+  ScriptedFtpServer server;
+  server.AddSession(Dialogue().Reply("220 hi").Expect("PASS hunter2").Reply("230 ok").AwaitClose());
+  server.Start();
+  OpenControl(server);
+  EXPECT_EQ(SendCommandF(ctrl_skt, L"PASS %s", L"hunter2"), 2);
+  for (const auto& line : Log()) EXPECT_EQ(line.find(L"hunter2"), std::wstring::npos);
+  CloseControl();
+  ASSERT_TRUE(server.WaitDone());
+  EXPECT_EQ(server.Failures(), std::vector<std::string>{});
+}
+
+struct FallbackCase {
+  const char* name;
+  const char* first_reply;
+  bool x_form_sent;
+  int result;
+};
+
+class XFormTest : public CommandsTest, public ::testing::WithParamInterface<FallbackCase> {};
+
+TEST_P(XFormTest, XcwdOnlyAfter500) {
+  const FallbackCase& c = GetParam();
+  Dialogue d;
+  d.Reply("220 hi").Expect("CWD /pub").Reply(c.first_reply);
+  if (c.x_form_sent) d.Expect("XCWD /pub").Reply("250 changed");
+  d.AwaitClose();
+  ScriptedFtpServer server;
+  server.AddSession(d);
+  server.Start();
+  OpenControl(server);
+  EXPECT_EQ(DoCwd(ctrl_skt, L"/pub"), c.result) << DumpLog();
+  CloseControl();
+  ASSERT_TRUE(server.WaitDone());
+  EXPECT_EQ(server.Failures(), std::vector<std::string>{});
+  std::vector<std::string> sent = {"CWD /pub"};
+  if (c.x_form_sent) sent.push_back("XCWD /pub");
+  EXPECT_EQ(server.Commands(), sent);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, XFormTest,
+                         ::testing::Values(FallbackCase{"Unknown500", "500 what?", true, 2},
+                                           FallbackCase{"NotImplemented502", "502 no", false, 5},
+                                           FallbackCase{"Unavailable550", "550 no dir", false, 5},
+                                           FallbackCase{"Done250", "250 ok", false, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CommandsTest, BothCommandsAndRepliesOfTheFallbackAreLogged) {
+  ScriptedFtpServer server;
+  server.AddSession(Dialogue().Reply("220 hi").Expect("CWD x").Reply("500 what?").Expect("XCWD x").Reply("250 ok").AwaitClose());
+  server.Start();
+  OpenControl(server);
+  DoCwd(ctrl_skt, L"x");
+  EXPECT_EQ(Log(), (std::vector<std::wstring>{L"CWD x", L"500 what?", L"XCWD x", L"250 ok"}));
+}
+
+TEST_F(CommandsTest, SendCommandReturns550WhileDoCwdReturns5AndDoMkd550) {
+  ScriptedFtpServer server;
+  server.AddSession(Dialogue()
+                        .Reply("220 hi")
+                        .Expect("CWD gone").Reply("550 no such directory")
+                        .Expect("CWD gone").Reply("550 no such directory")
+                        .Expect("MKD gone").Reply("550 cannot")
+                        .Expect("DELE f").Reply("550 cannot")
+                        .AwaitClose());
+  server.Start();
+  OpenControl(server);
+  EXPECT_EQ(SendCommandF(ctrl_skt, L"CWD %s", L"gone"), 550);
+  EXPECT_EQ(DoCwd(ctrl_skt, L"gone"), 5);
+  EXPECT_EQ(DoMkd(ctrl_skt, L"gone"), 550);
+  EXPECT_EQ(DoDele(ctrl_skt, L"f"), 5);
+}
+
+TEST_F(CommandsTest, CommandsHoldingLineBreaksAreRefusedAndNeverSent) {
+  ScriptedFtpServer server;
+  server.AddSession(Dialogue().Reply("220 hi").Expect("NOOP").Reply("200 ok").AwaitClose());
+  server.Start();
+  OpenControl(server);
+  const std::wstring names[] = {L"a\r\nDELE b", L"a\nb", L"a\rb",
+                                std::wstring(L"a") + wchar_t(0x10A) + L"DELE b",  // narrows to LF
+                                std::wstring(L"a") + wchar_t(0) + L"b"};
+  for (const auto& name : names) {
+    enginetest::ResetCapture();
+    EXPECT_EQ(SendCommandF(ctrl_skt, L"RETR %s", name), 0);
+    EXPECT_EQ(Log(), std::vector<std::wstring>{L"Command refused: it holds a line break"});
+  }
+  EXPECT_EQ(SendLine(ctrl_skt, "HELP\r\nDELE x"), -1);
+  EXPECT_EQ(in_command, 0);
+  // The connection is still in step: the next command gets its own reply.
+  EXPECT_EQ(SendCommand(ctrl_skt, L"NOOP"), 2);
+  CloseControl();
+  ASSERT_TRUE(server.WaitDone());
+  EXPECT_EQ(server.Commands(), std::vector<std::string>{"NOOP"});
+}
+
+TEST_F(CommandsTest, OverlongCommandsAreRefusedNotCut) {
+  ScriptedFtpServer server;
+  server.AddSession(Dialogue().Reply("220 hi").AwaitClose());
+  server.Start();
+  OpenControl(server);
+  // 89 characters fit the formatting buffer; 90 do not.
+  EXPECT_EQ(SendCommandF(ctrl_skt, L"CWD %s", std::wstring(86, L'd')), 0);
+  EXPECT_EQ(Log(), std::vector<std::wstring>{L"Command refused: longer than 89 characters"});
+  enginetest::ResetCapture();
+  EXPECT_EQ(SendCommand(ctrl_skt, L"RETR " + std::wstring(251, L'f')), 0);
+  EXPECT_EQ(Log(), std::vector<std::wstring>{L"Command refused: longer than 255 bytes"});
+  CloseControl();
+  ASSERT_TRUE(server.WaitDone());
+  EXPECT_TRUE(server.Commands().empty());
+}
+
+TEST_F(CommandsTest, LongestCommandsThatFitAreSentWhole) {
+  const std::wstring dir(85, L'd');  // "CWD " + 85 = 89
+  const std::wstring file(250, L'f');  // "RETR " + 250 = 255
+  ScriptedFtpServer server;
+  server.AddSession(Dialogue()
+                        .Reply("220 hi")
+                        .Expect("CWD " + std::string(85, 'd')).Reply("250 ok")
+                        .Expect("RETR " + std::string(250, 'f')).Reply("550 no")
+                        .AwaitClose());
+  server.Start();
+  OpenControl(server);
+  EXPECT_EQ(DoCwd(ctrl_skt, dir), 2);
+  EXPECT_EQ(SendCommand(ctrl_skt, L"RETR " + file), 550);
+  CloseControl();
+  ASSERT_TRUE(server.WaitDone());
+  EXPECT_EQ(server.Failures(), std::vector<std::string>{});
+}
+
+TEST_F(CommandsTest, ReadAbortReplyAlwaysReports550) {
+  ScriptedFtpServer server;
+  server.AddSession(Dialogue().Reply("220 hi").Reply("426 transfer aborted").AwaitClose());
+  server.Start();
+  OpenControl(server);
+  EXPECT_EQ(ReadAbortReply(ctrl_skt), 0);
+  EXPECT_TRUE(LogHas(L"426 transfer aborted"));
+  EXPECT_TRUE(LogHasPrefix(L"Got abort response = 550 ")) << DumpLog();
+}
+
+}  // namespace
