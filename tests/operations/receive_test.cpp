@@ -1,0 +1,175 @@
+#include <string>
+#include <vector>
+
+#include "ftp/connection.h"
+#include "ftp/transfer.h"
+#include "listing/dir_list.h"
+#include "local/local_dir.h"
+#include "operations/receive.h"
+#include "operations/tree_state.h"
+#include "ops_fixture.h"
+#include "platform/ui/ui.h"
+#include "shell/app.h"
+#include "shell/main_dialog.h"
+
+namespace opstest {
+namespace {
+
+using ftptest::Dialogue;
+using ftptest::ScriptedFtpServer;
+
+std::string UnixFile(const std::string& name, std::size_t size) {
+  return "-rw-r--r--   1 u  g  " + std::to_string(size) + " Jan 01  2020 " + name;
+}
+std::string UnixDir(const std::string& name) { return "drwxr-xr-x   2 u  g  4096 Jan 01  2020 " + name; }
+std::string UnixLink(const std::string& name, const std::string& target) {
+  return "lrwxrwxrwx   1 u  g     4 Jan 01  2020 " + name + " -> " + target;
+}
+
+void AddRetr(Dialogue& d, const std::string& name, const std::string& bytes) {
+  d.Expect("PASV").Pasv().Expect("RETR " + name).Reply("150 Opening BINARY mode data connection.");
+  d.AcceptData().DataSend(bytes).DataClose().Reply("226 Transfer complete.");
+}
+
+class ReceiveTest : public OperationsTest {};
+
+TEST_F(ReceiveTest, FailedRetrInTheMiddleKeepsTheFirstAndSkipsTheRest) {
+  Dialogue d = LoginDialogue();
+  AddListing(d, "/home/u", {UnixFile("a", 3), UnixFile("b", 3), UnixFile("c", 3)}, false);
+  d.Expect("TYPE I").Reply("200 Binary");
+  AddRetr(d, "a", "AAA");
+  d.Expect("PASV").Pasv().Expect("RETR b").Reply("550 Failed to open file.");
+  d.AwaitClose();
+  ScriptedFtpServer server;
+  server.AddSession(d);
+  server.Start();
+  Login(server);
+  DoDirList();
+  SelectFileRows(IDC_REMOTE_FILES, {L"a", L"b", L"c"});
+
+  ReceiveSelectedFiles();
+
+  EXPECT_EQ(ui::GetDlgItemText(main_dialog, IDC_STATUS_OPERATION), L"Error receiving");
+  EXPECT_TRUE(HasLogLine(L"Receiving a as a (1 of 3)"));
+  EXPECT_TRUE(HasLogLine(L"Receiving b as b (2 of 3)"));
+  EXPECT_EQ(ReadFile("a"), "AAA");
+  EXPECT_FALSE(Exists("c"));
+  // The local side is re-listed: the first file shows with its size.
+  ASSERT_EQ(ui::ListViewCount(main_dialog, IDC_LOCAL_FILES), 1);
+  EXPECT_EQ(ui::ListViewItemText(main_dialog, IDC_LOCAL_FILES, 0, 0), L"a");
+  EXPECT_EQ(ui::ListViewItemText(main_dialog, IDC_LOCAL_FILES, 0, 2), L"3");
+  ctrl_skt = CloseSocket(ctrl_skt);
+  server.WaitDone();
+  std::vector<std::string> commands = server.Commands();
+  EXPECT_EQ(std::count(commands.begin(), commands.end(), "RETR c"), 0);
+}
+
+// A hostile listing: a directory "..", links named "..", names holding "/" or
+// "\". Only the plain names are fetched, each skipped name is logged, and
+// nothing is written outside the receiving directory \in.
+TEST_F(ReceiveTest, TreeReceiveNeverLeavesTheReceivingDirectory) {
+  std::filesystem::create_directories(root_ / "in");
+  SetLocalDirectory(L"\\in\\");
+  ListLocalDirectory(local_cwd);
+
+  Dialogue d = LoginDialogue();
+  AddListing(d, "/srv", {UnixDir(".."), UnixDir("good"), UnixDir("up\\..\\..")}, false);
+  d.Expect("CWD good").Reply("250 ok");
+  AddListing(d, "/srv/good",
+             {UnixFile("ok.txt", 2), UnixFile("../escape.txt", 4), UnixFile("sub\\evil.txt", 4),
+              UnixLink("..", "/etc"), UnixDir("..")},
+             false);
+  d.Expect("TYPE I").Reply("200 Binary");
+  AddRetr(d, "ok.txt", "ok");
+  d.Expect("CWD /srv").Reply("250 ok");
+  AddListing(d, "/srv", {UnixDir(".."), UnixDir("good")}, true);
+  d.AwaitClose();
+  ScriptedFtpServer server;
+  server.AddSession(d);
+  server.Start();
+  Login(server);
+  DoDirList();
+  ui::ListBoxSetSelected(main_dialog, IDC_REMOTE_DIRS, -1, true);
+  transfer_totals = TransferTotals{};
+  dirs_created = 0;
+  ClearRecords();
+
+  ReceiveTree();
+
+  ctrl_skt = CloseSocket(ctrl_skt);
+  server.WaitDone();
+  EXPECT_EQ(server.Failures(), std::vector<std::string>{});
+  EXPECT_EQ(DeviceTree(), (std::vector<std::string>{"in", "in/good", "in/good/ok.txt"}));
+  EXPECT_TRUE(HasLogLine(L"Skipping remote name \"up\\..\\..\": not usable as a local name"));
+  EXPECT_TRUE(HasLogLine(L"Skipping remote name \"../escape.txt\": not usable as a local name"));
+  EXPECT_TRUE(HasLogLine(L"Skipping remote name \"sub\\evil.txt\": not usable as a local name"));
+  EXPECT_TRUE(HasLogLine(L"Created local directory good"));
+  EXPECT_TRUE(HasLogLine(L"1 file received, 1 directory created."));
+  std::vector<std::string> commands = server.Commands();
+  for (const std::string& c : commands) {
+    EXPECT_FALSE(c.starts_with("CWD ..") || c.starts_with("CWD up")) << c;
+  }
+  EXPECT_EQ(local_cwd, L"\\in\\");
+}
+
+TEST_F(ReceiveTest, TreeReceiveIntoAnExistingDirectoryCreatesNothing) {
+  WriteFile("pub/old.txt", "kept");
+  Dialogue d = LoginDialogue();
+  AddListing(d, "/", {UnixDir("pub")}, false);
+  d.Expect("CWD pub").Reply("250 ok");
+  AddListing(d, "/pub", {UnixFile("new.txt", 3)}, false);
+  d.Expect("TYPE I").Reply("200 Binary");
+  AddRetr(d, "new.txt", "new");
+  d.Expect("CWD /").Reply("250 ok");
+  AddListing(d, "/", {UnixDir("pub")}, true);
+  d.AwaitClose();
+  ScriptedFtpServer server;
+  server.AddSession(d);
+  server.Start();
+  Login(server);
+  DoDirList();
+  SelectDirectories(IDC_REMOTE_DIRS, {L"pub"});
+  transfer_totals = TransferTotals{};
+  dirs_created = 0;
+  ClearRecords();
+
+  ReceiveTree();
+
+  for (const std::wstring& line : LogLines()) EXPECT_FALSE(line.starts_with(L"Created local directory"));
+  EXPECT_TRUE(HasLogLine(L"1 file received, 0 directories created."));
+  EXPECT_EQ(ReadFile("pub/new.txt"), "new");
+  EXPECT_EQ(ReadFile("pub/old.txt"), "kept");
+  ctrl_skt = CloseSocket(ctrl_skt);
+  server.WaitDone();
+  EXPECT_EQ(server.Failures(), std::vector<std::string>{});
+}
+
+// A local file in the place of the directory to make: nothing of that remote
+// directory is fetched, so its files cannot land in the parent.
+TEST_F(ReceiveTest, TreeReceiveSkipsADirectoryThatCannotBeEntered) {
+  WriteFile("pub", "a file, not a directory");
+  Dialogue d = LoginDialogue();
+  AddListing(d, "/", {UnixDir("pub")}, false);
+  d.AwaitClose();
+  ScriptedFtpServer server;
+  server.AddSession(d);
+  server.Start();
+  Login(server);
+  DoDirList();
+  SelectDirectories(IDC_REMOTE_DIRS, {L"pub"});
+  transfer_totals = TransferTotals{};
+  dirs_created = 0;
+  ClearRecords();
+
+  ReceiveTree();
+
+  EXPECT_TRUE(HasLogLine(L"Cannot enter local directory pub, directory skipped"));
+  EXPECT_EQ(ReadFile("pub"), "a file, not a directory");
+  ctrl_skt = CloseSocket(ctrl_skt);
+  server.WaitDone();
+  std::vector<std::string> commands = server.Commands();
+  EXPECT_EQ(std::count(commands.begin(), commands.end(), "CWD pub"), 0);
+}
+
+}  // namespace
+}  // namespace opstest
