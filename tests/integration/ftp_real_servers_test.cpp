@@ -1,0 +1,184 @@
+// The engine against real servers started on loopback: login, then STOR and
+// RETR in both data connection modes and every transfer type, each copy
+// compared with its source by SHA-256.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "ftp/commands.h"
+#include "ftp/connection.h"
+#include "ftp/login.h"
+#include "ftp/transfer.h"
+#include "platform/files/device_fs.h"
+#include "platform/net/sockets.h"
+#include "platform/text/encoding.h"
+#include "platform/ui/driver.h"
+#include "settings/program_options.h"
+#include "settings/session_profile.h"
+#include "support/real_servers.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Keeps the engine's log lines so that a failing case can show them.
+class LogKeeper : public ui::Driver {
+ public:
+  std::string Name() const override { return "ftp-integration"; }
+  void Wake() override {}
+  void WaitForWork(int) override {}
+  void Update(const std::vector<ui::WindowChange>&) override {}
+  void ModalStarted(ui::Hwnd) override {}
+  void ModalEnded(ui::Hwnd) override {}
+  bool CanAnswerPrompts() const override { return false; }
+  ui::Size ScreenSize() const override { return {640, 480}; }
+  ui::Size BaseUnits() const override { return {6, 12}; }
+  int MeasureText(std::wstring_view text) const override { return static_cast<int>(text.size()) * 6; }
+  void MessageBeep(ui::Beep) override {}
+  void LogLine(std::wstring_view text) override {
+    std::lock_guard<std::mutex> hold(lock);
+    lines.emplace_back(text);
+    if (lines.size() > 200) lines.erase(lines.begin());
+  }
+  void EchoText(std::wstring_view) override {}
+
+  static std::string Tail() {
+    std::lock_guard<std::mutex> hold(lock);
+    std::string out;
+    for (const auto& l : lines) out += "  " + text::ToUtf8(l) + "\n";
+    return out;
+  }
+  static void Clear() {
+    std::lock_guard<std::mutex> hold(lock);
+    lines.clear();
+  }
+  static inline std::mutex lock;
+  static inline std::vector<std::wstring> lines;
+};
+
+std::string Sha256(const fs::path& file) {
+  std::string command = "sha256sum '" + file.string() + "'";
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+  char digest[65] = {};
+  if (!pipe || std::fscanf(pipe.get(), "%64s", digest) != 1) return "unreadable " + file.string();
+  return digest;
+}
+
+void WriteRandomFile(const fs::path& file, std::size_t size, unsigned seed) {
+  std::mt19937_64 random(seed);
+  std::ofstream out(file, std::ios::binary);
+  std::vector<std::uint64_t> block(8192);
+  std::size_t left = size;
+  while (left > 0) {
+    for (auto& word : block) word = random();
+    std::size_t n = std::min(left, block.size() * sizeof(std::uint64_t));
+    out.write(reinterpret_cast<const char*>(block.data()), static_cast<std::streamsize>(n));
+    left -= n;
+  }
+}
+
+struct Case {
+  std::string server;  // "pyftpdlib" or "vsftpd"
+  bool passive;
+};
+
+class RealServerTest : public ::testing::TestWithParam<Case> {
+ protected:
+  void SetUp() override {
+    static bool installed = false;
+    if (!installed) {
+      installed = true;
+      ui::InstallDriver(std::make_unique<LogKeeper>());
+      net::Startup(1, 1);
+    }
+    std::string why;
+    server_ = GetParam().server == "vsftpd" ? ftptest::StartVsftpd(&why) : ftptest::StartPyftpdlib(&why);
+    if (!server_) GTEST_SKIP() << why;
+
+    root_ = fs::temp_directory_path() / ("corvane-ftpint-" + std::to_string(getpid()));
+    fs::remove_all(root_);
+    fs::create_directories(root_ / "src");
+    fs::create_directories(root_ / "got");
+    files::SetRoot(root_);
+
+    session_profile = SessionProfile{};
+    session_profile.Host = L"127.0.0.1";
+    session_profile.FtpPort = server_->port;
+    session_profile.Uid = text::Widen(server_->user);
+    session_profile.Pwd = text::Widen(server_->password);
+    session_profile.Timeout = 30;
+    program_options = ProgramOptions{};
+    program_options.TransSize = 4096;
+    program_options.passive_mode = GetParam().passive ? 1 : 0;
+    ctrl_skt = data_skt = listen_skt = -1;
+    connected = false;
+    in_command = 0;
+    LogKeeper::Clear();
+  }
+
+  void TearDown() override {
+    if (ctrl_skt != -1) {
+      SendCommand(ctrl_skt, L"QUIT");
+      ctrl_skt = CloseSocket(ctrl_skt);
+    }
+    connected = false;
+    server_.reset();
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+  }
+
+  std::unique_ptr<ftptest::RealServer> server_;
+  fs::path root_;
+};
+
+TEST_P(RealServerTest, StorAndRetrAreByteIdenticalInEveryType) {
+  ctrl_skt = DoConnect(L"127.0.0.1");
+  ASSERT_NE(ctrl_skt, -1) << LogKeeper::Tail();
+  ASSERT_TRUE(connected);
+  if (server_->upload_dir != "/") {
+    ASSERT_EQ(DoCwd(ctrl_skt, text::Widen(server_->upload_dir)), 2) << LogKeeper::Tail();
+  }
+
+  const std::size_t sizes[] = {0, 1025, 64u << 20};
+  unsigned seed = 1;
+  for (std::size_t size : sizes) {
+    const std::string source = "f" + std::to_string(size) + ".bin";
+    WriteRandomFile(root_ / "src" / source, size, seed++);
+    const std::string want = Sha256(root_ / "src" / source);
+    for (wchar_t type : {L'I', L'A', L'L'}) {
+      SCOPED_TRACE(std::string("size ") + std::to_string(size) + " type " + char(type));
+      const std::string remote = std::string(1, char(type)) + source;
+      const std::wstring wremote = text::Widen(remote);
+      LogKeeper::Clear();
+      // The local name differs from the remote one: rename the source first.
+      fs::copy_file(root_ / "src" / source, root_ / "src" / remote, fs::copy_options::overwrite_existing);
+      ASSERT_EQ(DoPut(ctrl_skt, L"\\src\\", L"STOR " + wremote, wremote, type), 2) << LogKeeper::Tail();
+      EXPECT_EQ(Sha256(server_->upload_host_dir / remote), want) << LogKeeper::Tail();
+      ASSERT_EQ(DoGet(ctrl_skt, L"\\got\\", L"RETR " + wremote, wremote, wremote, type), 2)
+          << LogKeeper::Tail();
+      EXPECT_EQ(Sha256(root_ / "got" / remote), want) << LogKeeper::Tail();
+      EXPECT_EQ(data_skt, -1);
+      EXPECT_EQ(listen_skt, -1);
+      EXPECT_EQ(in_command, 0);
+      fs::remove(root_ / "src" / remote);
+      fs::remove(root_ / "got" / remote);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, RealServerTest,
+                         ::testing::Values(Case{"pyftpdlib", false}, Case{"pyftpdlib", true},
+                                           Case{"vsftpd", false}, Case{"vsftpd", true}),
+                         [](const auto& info) {
+                           return info.param.server + (info.param.passive ? "Passive" : "Active");
+                         });
+
+}  // namespace
