@@ -13,6 +13,7 @@
 #include "platform/text/encoding.h"
 #include "platform/ui/driver.h"
 #include "platform/ui/input.h"
+#include "platform/ui/kernel_testing.h"
 #include "platform/ui/ui.h"
 #include "resources/dialogs.h"
 #include "settings/program_options.h"
@@ -40,6 +41,10 @@ class PromptTest : public ::testing::Test {
   static std::function<void()>* tick_;
 
   void SetUp() override {
+    // The silent built-in driver answers nothing by itself and lets every
+    // prompt be shown; this thread becomes the user-interface thread.
+    ui::ShutdownDriver();
+    ui::ResetKernelForTests();
     ui::WindowClass cls;
     cls.name = L"PROMPTTEST";
     cls.proc = [](ui::Hwnd w, unsigned msg, ui::WParam wp, ui::LParam lp) -> ui::LResult {
