@@ -1,0 +1,73 @@
+// The platform's command-line options.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/ui/platform_options.h"
+
+namespace {
+
+struct Case {
+  std::vector<const char*> args;
+  bool ok;
+  std::wstring command_line;
+};
+
+bool Parse(const std::vector<const char*>& args, ui::PlatformOptions& out, std::string& error) {
+  std::vector<const char*> argv = {"corvane"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return ui::ParsePlatformOptions(static_cast<int>(argv.size()), argv.data(), out, error);
+}
+
+TEST(PlatformOptions, PlatformOptionsComeFirstAndTheRestIsTheCommandLine) {
+  const Case cases[] = {
+      {{}, true, L""},
+      {{"--headless", "script.txt"}, true, L"script.txt"},
+      {{"--root=/tmp/r", "a", "-d"}, true, L"a -d"},
+      {{"-d"}, true, L"-d"},
+      {{"a", "--headless"}, true, L"a --headless"},  // options end at the first other argument
+      {{"--", "--root=x"}, true, L"--root=x"},
+      {{"my", "script", "file.txt"}, true, L"my script file.txt"},
+      {{"--bogus"}, false, L""},
+      {{"--root="}, false, L""},
+      {{"--screen=640"}, false, L""},
+      {{"--screen=10x10"}, false, L""},
+      {{"--screen=99999x480"}, false, L""},
+      {{"--screen=-640x480"}, false, L""},
+      {{"--automation="}, false, L""},
+  };
+  for (const Case& c : cases) {
+    ui::PlatformOptions o;
+    std::string error;
+    const bool ok = Parse(c.args, o, error);
+    std::string joined;
+    for (auto* a : c.args) joined += std::string(a) + " ";
+    EXPECT_EQ(ok, c.ok) << joined << error;
+    if (ok) {
+      EXPECT_EQ(o.command_line, c.command_line) << joined;
+    } else {
+      EXPECT_FALSE(error.empty()) << joined;
+    }
+  }
+}
+
+TEST(PlatformOptions, ValuesAreTaken) {
+  ui::PlatformOptions o;
+  std::string error;
+  ASSERT_TRUE(Parse({"--root=/r", "--registry=/x/reg.reg", "--headless", "--automation=-", "--screen=240x320", "--version", "--help"}, o, error));
+  EXPECT_EQ(o.root, "/r");
+  EXPECT_EQ(o.registry, "/x/reg.reg");
+  EXPECT_TRUE(o.headless);
+  EXPECT_TRUE(o.automation);
+  EXPECT_EQ(o.automation_path, "-");
+  EXPECT_EQ(o.screen_cx, 240);
+  EXPECT_EQ(o.screen_cy, 320);
+  EXPECT_TRUE(o.version && o.help);
+  ui::PlatformOptions d;
+  ASSERT_TRUE(Parse({}, d, error));
+  EXPECT_EQ(d.screen_cx, 640);
+  EXPECT_EQ(d.screen_cy, 480);
+  EXPECT_FALSE(d.automation);
+}
+
+}  // namespace

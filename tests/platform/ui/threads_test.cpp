@@ -1,0 +1,205 @@
+// Posts and sends across threads, control changes from a worker, modal dialogs
+// and message boxes from a worker, and workers stopped at each kernel wait.
+#include <atomic>
+#include <thread>
+
+#include "platform/threads/threads.h"
+#include "ui_fixture.h"
+
+namespace uitest {
+namespace {
+
+using ui::Hwnd;
+
+constexpr unsigned kPing = ui::WM_USER + 1;
+
+class ThreadsTest : public UiTest {
+ protected:
+  void TearDown() override {
+    threads::StopWorker();
+    UiTest::TearDown();
+  }
+};
+
+TEST_F(ThreadsTest, PostsFromAWorkerArriveInOrderAndSendsRunOnTheUiThread) {
+  Hwnd d = MakeDialog();
+  std::thread::id proc_thread;
+  Hwnd d2 = ui::CreateDialog(kTestDialog, ui::kNoWindow, recorder.Proc([&](Hwnd, unsigned msg, ui::WParam wp, ui::LParam) -> ui::LResult {
+    if (msg == kPing) {
+      proc_thread = std::this_thread::get_id();
+      return static_cast<ui::LResult>(wp * 2);
+    }
+    return msg == ui::WM_INITDIALOG;
+  }));
+  std::atomic<ui::LResult> sent{0};
+  ASSERT_TRUE(threads::StartWorker([&] {
+    ui::PostMessage(d, kPing + 1, 1);
+    ui::PostMessage(d, kPing + 1, 2);
+    sent = ui::SendMessage(d2, kPing, 21);
+    ui::PostMessage(d, kPing + 1, 3);
+  }));
+  ASSERT_TRUE(PumpUntil([&] { return recorder.Has({kPing + 1, 3, 0}); }));
+  EXPECT_EQ(sent.load(), 42);
+  EXPECT_EQ(proc_thread, std::this_thread::get_id());
+  std::vector<int> order;
+  for (const auto& s : recorder.Seen_()) {
+    if (s.msg == kPing + 1) order.push_back(s.id);
+  }
+  EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+}
+
+TEST_F(ThreadsTest, AWorkersControlChangeTakesEffectWithoutTheUiThread) {
+  Hwnd d = MakeDialog();
+  std::atomic<bool> done{false};
+  std::wstring read_back;
+  ASSERT_TRUE(threads::StartWorker([&] {
+    ui::SetDlgItemText(d, kText, L"from the worker");
+    ui::ListBoxAdd(d, kList, L"item");
+    read_back = ui::GetDlgItemText(d, kText);
+    done = true;
+  }));
+  // The user-interface thread does not pump: the worker still finishes.
+  for (int i = 0; i < 200 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_TRUE(done);
+  EXPECT_EQ(read_back, L"from the worker");
+  EXPECT_EQ(ui::ListBoxCount(d, kList), 1);
+}
+
+TEST_F(ThreadsTest, ModalDialogAndMessageBoxFromAWorkerRunOnTheUiThread) {
+  Hwnd owner = MakeDialog();
+  std::atomic<ui::LResult> dialog_result{-5};
+  std::atomic<int> box_result{-5};
+  std::thread::id proc_thread;
+  ui::DlgProc proc = [&](Hwnd h, unsigned msg, ui::WParam wp, ui::LParam) -> ui::LResult {
+    if (msg == ui::WM_INITDIALOG) {
+      proc_thread = std::this_thread::get_id();
+      ui::SetDlgItemText(h, kEdit, L"typed");
+      return 1;
+    }
+    if (msg == ui::WM_COMMAND && ui::LoWord(wp) == ui::IDOK) {
+      ui::EndDialog(h, 7);
+      return 1;
+    }
+    return 0;
+  };
+  ASSERT_TRUE(threads::StartWorker([&] {
+    dialog_result = ui::DialogBox(kTestDialog, owner, proc);
+    box_result = ui::MessageBox(owner, L"Go on?", L"Corvane", ui::MB_YESNO);
+  }));
+  // The dialog is open and its owner disabled; Enter in its edit is OK.
+  ASSERT_TRUE(PumpUntil([&] { return !ui::ModalWindows().empty(); }));
+  Hwnd dlg = ui::ModalWindows().back();
+  EXPECT_FALSE(ui::IsWindowEnabled(owner));
+  EXPECT_EQ(ui::GetDlgItemText(dlg, kEdit), L"typed");
+  EXPECT_EQ(proc_thread, std::this_thread::get_id());
+  ui::PostMessage(ui::GetDlgItem(dlg, kEdit), ui::WM_KEYDOWN, ui::VK_RETURN);
+  ASSERT_TRUE(PumpUntil([&] { return dialog_result != -5; }));
+  EXPECT_EQ(dialog_result.load(), 7);
+  EXPECT_FALSE(ui::IsWindow(dlg));
+
+  ASSERT_TRUE(PumpUntil([&] { return !ui::ModalWindows().empty(); }));
+  Hwnd box = ui::ModalWindows().back();
+  ui::WindowSnapshot s;
+  ASSERT_TRUE(ui::GetWindowSnapshot(box, s));
+  EXPECT_EQ(s.kind, ui::WindowKind::MessageBox);
+  EXPECT_EQ(s.text, L"Corvane");
+  EXPECT_EQ(ui::input::Command(box, ui::IDYES, ui::BN_CLICKED), "");
+  ASSERT_TRUE(PumpUntil([&] { return box_result != -5; }));
+  EXPECT_EQ(box_result.load(), ui::IDYES);
+  EXPECT_TRUE(ui::IsWindowEnabled(owner));
+}
+
+TEST_F(ThreadsTest, ClosingAYesNoBoxAnswersNo) {
+  std::atomic<int> result{-5};
+  ASSERT_TRUE(threads::StartWorker([&] { result = ui::MessageBox(ui::kNoWindow, L"Delete?", L"Verify Deletion", ui::MB_YESNO); }));
+  ASSERT_TRUE(PumpUntil([&] { return !ui::ModalWindows().empty(); }));
+  EXPECT_EQ(ui::input::Close(ui::ModalWindows().back()), "");
+  ASSERT_TRUE(PumpUntil([&] { return result != -5; }));
+  EXPECT_EQ(result.load(), ui::IDNO);
+}
+
+TEST_F(ThreadsTest, WorkerStoppedWhileItsSendWaitsUnwindsAndTheSendNeverRuns) {
+  std::atomic<int> runs{0};
+  Hwnd d = ui::CreateDialog(kTestDialog, ui::kNoWindow, recorder.Proc([&](Hwnd, unsigned msg, ui::WParam, ui::LParam) -> ui::LResult {
+    if (msg == kPing) ++runs;
+    return msg == ui::WM_INITDIALOG;
+  }));
+  std::atomic<bool> waiting{false}, after{false};
+  ASSERT_TRUE(threads::StartWorker([&] {
+    waiting = true;
+    ui::SendMessage(d, kPing);  // the user-interface thread is not pumping
+    after = true;
+  }));
+  while (!waiting) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  threads::StopWorker();  // returns only once the worker has unwound
+  EXPECT_FALSE(after);
+  EXPECT_FALSE(threads::WorkerRunning());
+  PumpUntil([] { return false; }, 50);
+  EXPECT_EQ(runs.load(), 0);
+}
+
+TEST_F(ThreadsTest, WorkerStoppedInAModalDialogClosesItAndItsProcedureIsNotCalledAgain) {
+  Hwnd owner = MakeDialog();
+  std::atomic<int> calls_after_stop{0};
+  std::atomic<bool> stopped{false}, after{false};
+  ui::DlgProc proc = [&](Hwnd, unsigned msg, ui::WParam, ui::LParam) -> ui::LResult {
+    if (stopped) ++calls_after_stop;
+    return msg == ui::WM_INITDIALOG;
+  };
+  ASSERT_TRUE(threads::StartWorker([&] {
+    ui::DialogBox(kTestDialog, owner, proc);
+    after = true;
+  }));
+  ASSERT_TRUE(PumpUntil([&] { return !ui::ModalWindows().empty(); }));
+  Hwnd dlg = ui::ModalWindows().back();
+  // The stop comes from the user-interface thread while its nested loop runs
+  // (an Abort pressed in the program), so it is posted into that loop.
+  ui::RunOnUiThread([&] {
+    stopped = true;
+    threads::StopWorker();
+  });
+  ASSERT_TRUE(PumpUntil([&] { return !ui::IsWindow(dlg) && !threads::WorkerRunning(); }));
+  EXPECT_FALSE(after);
+  EXPECT_EQ(calls_after_stop.load(), 0);
+  EXPECT_TRUE(ui::IsWindowEnabled(owner));
+  EXPECT_TRUE(ui::ModalWindows().empty());
+}
+
+TEST_F(ThreadsTest, WorkerStoppedInAMessageBoxUnwinds) {
+  std::atomic<bool> after{false};
+  ASSERT_TRUE(threads::StartWorker([&] {
+    ui::MessageBox(ui::kNoWindow, L"Wait", L"Corvane", ui::MB_OK);
+    after = true;
+  }));
+  ASSERT_TRUE(PumpUntil([&] { return !ui::ModalWindows().empty(); }));
+  ui::RunOnUiThread([] { threads::StopWorker(); });
+  ASSERT_TRUE(PumpUntil([&] { return ui::ModalWindows().empty() && !threads::WorkerRunning(); }));
+  EXPECT_FALSE(after);
+}
+
+TEST_F(ThreadsTest, KernelCallsAfterAStopRequestChangeNothing) {
+  Hwnd d = MakeDialog();
+  std::atomic<bool> go{false}, reached{false};
+  ASSERT_TRUE(threads::StartWorker([&] {
+    while (!threads::StopRequested()) std::this_thread::yield();
+    reached = true;
+    ui::SetDlgItemText(d, kText, L"changed");  // throws before changing
+    ui::ListBoxAdd(d, kList, L"x");
+  }));
+  threads::StopWorker();
+  EXPECT_TRUE(reached);
+  EXPECT_EQ(ui::GetDlgItemText(d, kText), L"Label");
+  EXPECT_EQ(ui::ListBoxCount(d, kList), 0);
+}
+
+TEST_F(ThreadsTest, TimersPostWmTimerThroughTheLoop) {
+  Hwnd d = MakeDialog();
+  ASSERT_TRUE(ui::SetTimer(d, 10, 10));
+  ASSERT_TRUE(PumpUntil([&] { return recorder.Has({ui::WM_TIMER, 10, 0}); }));
+  EXPECT_TRUE(ui::KillTimer(d, 10));
+  EXPECT_FALSE(ui::KillTimer(d, 10));
+}
+
+}  // namespace
+}  // namespace uitest
