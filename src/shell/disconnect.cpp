@@ -6,6 +6,7 @@
 #include "listing/dir_list.h"
 #include "local/local_dir.h"
 #include "log/log.h"
+#include "platform/ui/platform.h"
 #include "platform/ui/ui.h"
 #include "settings/connect_dialog.h"
 #include "settings/program_options.h"
@@ -75,6 +76,7 @@ void CloseMainDialog(ui::Hwnd dialog) {
   if (ctrl_skt != -1) ctrl_skt = CloseSocket(ctrl_skt);
   if (dialog != ui::kNoWindow) ui::DestroyWindow(dialog);
   main_dialog = ui::kNoWindow;
+  ui::SetWellKnownWindow("main_dialog", ui::kNoWindow);
   SaveOptions();
   ui::PostQuitMessage(0);
   // busy_lock is not deleted: it lives until the process ends, so queued input

@@ -4,6 +4,7 @@
 
 #include "ftp/connection.h"
 #include "platform/process/process.h"
+#include "platform/ui/platform.h"
 #include "platform/ui/ui.h"
 #include "script/ras.h"
 #include "script/script.h"
@@ -22,6 +23,7 @@ bool CreateMainDialog(ui::Hwnd window) {
     ui::PostQuitMessage(2);
     return false;
   }
+  ui::SetWellKnownWindow("main_dialog", main_dialog);
   if (OpenScript(saved_command_line)) return true;
   if (program_options.AutoStart != 0) {
     ui::PostMessage(main_dialog, ui::WM_COMMAND, ui::MakeWParam(2610, 0), 0);

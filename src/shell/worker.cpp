@@ -1,4 +1,7 @@
 // The one worker thread: its start, its end and its stop.
+#include <chrono>
+#include <thread>
+
 #include "log/log.h"
 #include "operations/remote_ops.h"
 #include "platform/threads/threads.h"
@@ -8,14 +11,24 @@
 namespace {
 
 constexpr std::wstring_view kBusyMessage = L"Currently busy with another remote operation ...\n";
+// How long a start waits for a worker that has ended its work to end its thread.
+constexpr unsigned long kFinishWaitMs = 2000;
 
 }  // namespace
 
 bool StartWorkerThread(WorkerBody body) {
-  bool started = threads::StartWorker([body = std::move(body)] {
+  std::function<void()> run = [body = std::move(body)] {
     worker_thread.handle_open = true;
     body();
-  });
+  };
+  // The previous worker clears busy in EndWorker a moment before its thread
+  // ends; a command given in that moment waits for the end instead of failing.
+  bool started = threads::StartWorker(run);
+  const unsigned long since = threads::TickCount();
+  while (!started && threads::WorkerRunning() && threads::TickCount() - since < kFinishWaitMs) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    started = threads::StartWorker(run);
+  }
   if (!started) {
     // No worker runs, so nothing would ever clear the flag.
     SetBusy(false);
