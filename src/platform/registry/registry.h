@@ -12,14 +12,29 @@
 
 namespace registry {
 
-enum : long { ERROR_SUCCESS = 0, ERROR_FILE_NOT_FOUND = 2, ERROR_ACCESS_DENIED = 5, ERROR_MORE_DATA = 234, ERROR_NO_MORE_ITEMS = 259 };
+enum : long {
+  ERROR_SUCCESS = 0,
+  ERROR_FILE_NOT_FOUND = 2,
+  ERROR_ACCESS_DENIED = 5,    // also: the file could not be written
+  ERROR_INVALID_PARAMETER = 87,  // a key or value name the file cannot hold
+  ERROR_MORE_DATA = 234,
+  ERROR_NO_MORE_ITEMS = 259,
+};
 enum class Type { String, Dword };
 
-// Sets the file. A file that cannot be parsed is moved aside (its new name is
-// returned through moved_to) and the store starts empty.
+// Sets the file and loads it. A file that cannot be parsed is never
+// overwritten: it is moved aside (TakeMovedAside names it) and the store starts
+// empty. Without SetFile the default file ($XDG_CONFIG_HOME/corvane/registry.reg)
+// is loaded on first use.
+//
+// File format: "Windows Registry Editor Version 5.00", a blank line, then one
+// "[HKEY_LOCAL_MACHINE\key]" section per key with "name"="text" and
+// "name"=dword:0000001e lines. In quoted texts a backslash is written as two
+// backslashes, a quote as backslash-quote, a line feed as backslash-n and a
+// carriage return as backslash-r. The file is UTF-8.
 void SetFile(const std::filesystem::path& file);
 const std::filesystem::path& File();
-// The path a corrupt file was moved to when it was last loaded (empty if none).
+// The path a corrupt file was moved to, once: the next call returns empty.
 std::filesystem::path TakeMovedAside();
 
 struct Value {
