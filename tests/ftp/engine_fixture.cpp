@@ -7,6 +7,7 @@
 
 #include "ftp/connection.h"
 #include "ftp/transfer.h"
+#include "local/local_dir.h"
 #include "platform/files/device_fs.h"
 #include "platform/net/sockets.h"
 #include "platform/text/encoding.h"
@@ -87,6 +88,7 @@ void EngineTest::SetUp() {
   last_reply_code = 0;
   reply_text.clear();
   current_type = L'A';
+  local_cwd = L"\\";
   transfer_totals = TransferTotals{};
   root_ = std::filesystem::temp_directory_path() /
           ("corvane-ftp-" + std::to_string(::getpid()) + "-" +

@@ -104,7 +104,7 @@ TEST_F(ReplyReaderTest, LongLineIsReadInTwoPiecesAndTheSecondDecidesItsCode) {
   // 4000 bytes make the first read; the rest ("226 ...") begins the second.
   std::string first = "250-" + std::string(3996, 'x');
   ScriptedFtpServer server;
-  server.AddSession(Dialogue().Reply("220 hi").Expect("NOOP").Send(first + "226 rest\r\n250 end\r\n").AwaitClose());
+  server.AddSession(Dialogue().Reply("220 hi").Send(first + "226 rest\r\n250 end\r\n").AwaitClose());
   server.Start();
   OpenControl(server);
   ASSERT_EQ(ReadReplyLine(ctrl_skt), 250);

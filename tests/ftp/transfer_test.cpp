@@ -282,6 +282,7 @@ TEST_F(TransferTest, UncreatableLocalNameDrainsTheDataAndEndsFailed) {
   server.Start();
   OpenControl(server);
   current_type = L'I';
+  local_cwd = L"\\missing\\";
   EXPECT_EQ(DoGet(ctrl_skt, L"\\missing\\", L"RETR f", L"long name", L"short", L'I'), 2);
   EXPECT_TRUE(LogHas(L"Failed to open file long name (3)")) << DumpLog();
   EXPECT_TRUE(LogHas(L"Trying shorting name short "));
