@@ -1,0 +1,32 @@
+#include <unistd.h>
+
+#include <cstdlib>
+#include <system_error>
+
+#include "platform/process/spawn.h"
+#include "platform/text/encoding.h"
+
+namespace process::detail {
+
+std::filesystem::path FindHelpPage(std::wstring_view name) {
+  // Only a plain file name: the help program never opens anything else.
+  if (name.empty() || name == L"." || name == L".." ||
+      name.find_first_of(L"/\\") != std::wstring_view::npos || name.find(L'\0') != std::wstring_view::npos)
+    return {};
+  const std::string page = text::ToUtf8(name) + ".html";
+  std::vector<std::filesystem::path> dirs;
+  if (const char* env = std::getenv("CORVANE_HELP_DIR"); env && env[0]) dirs.emplace_back(env);
+  std::error_code ec;
+  const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    dirs.push_back(exe.parent_path() / "help");
+    dirs.push_back(exe.parent_path() / ".." / "src" / "resources" / "help");
+  }
+  for (const auto& dir : dirs) {
+    const auto candidate = dir / page;
+    if (std::filesystem::is_regular_file(candidate, ec)) return std::filesystem::absolute(candidate, ec).lexically_normal();
+  }
+  return {};
+}
+
+}  // namespace process::detail
