@@ -1,0 +1,199 @@
+#!/bin/sh
+# Soak: one Corvane process (headless, driven through the automation channel)
+# runs many cycles of Connect (which lists the remote side), a remote re-list cut
+# short with Abort, an Abort during a login on every fourth cycle, and
+# Disconnect, against vsftpd on loopback. It counts the process's open file
+# descriptors (/proc/PID/fd) and threads (/proc/PID/task) after start-up and
+# after the last cycle, and fails on a leak, a hang or a cycle that lost its
+# listing.
+#
+#   bench/soak.sh [BUILD_DIR] [CYCLES]     (defaults: build, 200)
+set -eu
+
+BUILD=${1:-build}
+CYCLES=${2:-200}
+PROGRAM=$BUILD/corvane
+[ -x "$PROGRAM" ] || { echo "missing $PROGRAM (build target corvane)"; exit 1; }
+VSFTPD=/usr/sbin/vsftpd
+[ -x $VSFTPD ] || { echo "vsftpd is not installed"; exit 1; }
+[ "$(id -u)" = 0 ] || { echo "vsftpd needs root"; exit 1; }
+
+WORK=$(mktemp -d /tmp/corvane-soak.XXXXXX)
+SERVER_PID=
+cleanup() {
+  [ -n "$SERVER_PID" ] && kill "$SERVER_PID" 2>/dev/null && wait "$SERVER_PID" 2>/dev/null
+  rm -rf "$WORK"
+}
+trap cleanup EXIT INT TERM
+
+free_port() {
+  /usr/bin/python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1]); s.close()'
+}
+
+# vsftpd: anonymous, read-only, a few files to list.
+SRV=$WORK/srv
+mkdir -p "$SRV/sub1" "$SRV/sub2" "$WORK/empty"
+for f in a b c d e; do echo "file $f" > "$SRV/$f.txt"; done
+chmod -R a+rX "$SRV"
+chmod 555 "$SRV"
+PORT=$(free_port)
+PASV_MIN=$(free_port)
+cat > "$WORK/vsftpd.conf" <<CONF
+listen=YES
+listen_ipv6=NO
+listen_address=127.0.0.1
+listen_port=$PORT
+background=NO
+anonymous_enable=YES
+no_anon_password=YES
+anon_root=$SRV
+local_enable=NO
+write_enable=NO
+pasv_enable=YES
+port_enable=YES
+connect_from_port_20=NO
+pasv_min_port=$PASV_MIN
+pasv_max_port=$((PASV_MIN + 200))
+pasv_address=127.0.0.1
+seccomp_sandbox=NO
+isolate=NO
+isolate_network=NO
+secure_chroot_dir=$WORK/empty
+xferlog_enable=NO
+max_clients=0
+max_per_ip=0
+CONF
+$VSFTPD "$WORK/vsftpd.conf" >"$WORK/vsftpd.log" 2>&1 &
+SERVER_PID=$!
+
+/usr/bin/python3 - "$PROGRAM" "$WORK" "$PORT" "$CYCLES" <<'PY'
+import json, os, socket, subprocess, sys, time
+
+program, work, port, cycles = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
+
+# Wait for vsftpd.
+for _ in range(200):
+    try:
+        socket.create_connection(("127.0.0.1", port), 0.2).close()
+        break
+    except OSError:
+        time.sleep(0.05)
+else:
+    sys.exit("vsftpd did not start")
+
+sock_path = os.path.join(work, "automation.sock")
+os.makedirs(os.path.join(work, "device"), exist_ok=True)
+proc = subprocess.Popen([program, "--headless", "--automation=" + sock_path,
+                         "--root=" + os.path.join(work, "device"),
+                         "--registry=" + os.path.join(work, "registry.reg")],
+                        stdout=subprocess.DEVNULL, stderr=open(os.path.join(work, "corvane.err"), "w"))
+for _ in range(400):
+    if os.path.exists(sock_path):
+        break
+    time.sleep(0.025)
+channel = socket.socket(socket.AF_UNIX)
+channel.connect(sock_path)
+reader = channel.makefile("r", encoding="utf-8")
+log = []
+
+def request(**req):
+    channel.sendall((json.dumps(req) + "\n").encode())
+    while True:
+        line = reader.readline()
+        if not line:
+            sys.exit("the program closed the automation channel")
+        msg = json.loads(line)
+        if "event" in msg:
+            if msg["event"] == "log":
+                log.append(msg["text"])
+            continue
+        return msg
+
+def idle(timeout_ms=30000):
+    answer = request(op="wait_idle", timeout_ms=timeout_ms)
+    if not answer.get("ok"):
+        sys.exit("hang: %s\nlast log lines:\n  %s" % (answer, "\n  ".join(log[-15:])))
+    return answer
+
+def state():
+    return request(op="state")
+
+def control(window, cid):
+    for w in state()["windows"]:
+        if w["handle"] == window:
+            for c in w["controls"]:
+                if c["id"] == cid:
+                    return c
+    return None
+
+def counts():
+    pid = proc.pid
+    return len(os.listdir("/proc/%d/fd" % pid)), len(os.listdir("/proc/%d/task" % pid))
+
+def open_connection_dialog():
+    request(op="command", window="main_dialog", id=2610)
+    for _ in range(400):
+        s = state()
+        if s["active"]:
+            return s["active"]
+        time.sleep(0.005)
+    sys.exit("the connection dialog did not open")
+
+def fill_and_connect(dialog):
+    for cid, text in ((106, "127.0.0.1"), (108, "anonymous"), (109, "soak@example.invalid"),
+                      (110, ""), (116, str(port))):
+        answer = request(op="type", window=dialog, id=cid, text=text)
+        if not answer.get("ok"):
+            sys.exit("typing into the connection dialog failed: %s" % answer)
+    request(op="command", window=dialog, id=1)
+
+idle()
+main_dialog = state()["main_dialog"]
+fd_before, threads_before = counts()
+started = time.time()
+aborted_lists = aborted_logins = listed = 0
+
+for cycle in range(cycles):
+    # Connect; the Connect worker logs in and lists the remote side.
+    fill_and_connect(open_connection_dialog())
+    if cycle % 4 == 3:
+        # Abort during the login.
+        mark = len(log)
+        request(op="bar_button", window="main_window", command=2625)
+        idle()
+        if "Remote Connection Aborted\n" in log[mark:]:
+            aborted_logins += 1
+            continue
+    idle()
+    files = control(main_dialog, 2230)
+    if files is None or len(files["rows"]) < 5:
+        sys.exit("cycle %d: the remote side was not listed\n  %s" % (cycle, "\n  ".join(log[-15:])))
+    listed += 1
+    # A remote re-list (Enter in the remote pattern box), cut short by Abort.
+    mark = len(log)
+    request(op="key", window="main_dialog", id=2192, vk=13)
+    request(op="bar_button", window="main_window", command=2625)
+    idle()
+    if "Remote Operation Aborted\n" in log[mark:]:
+        aborted_lists += 1
+    # Disconnect.
+    request(op="command", window="main_dialog", id=2620)
+    idle()
+
+fd_after, threads_after = counts()
+elapsed = time.time() - started
+request(op="command", window="main_dialog", id=2650)
+try:
+    code = proc.wait(timeout=20)
+except subprocess.TimeoutExpired:
+    proc.kill()
+    sys.exit("hang: the program did not end after Close")
+
+print("soak: %d cycles in %.1f s (%.1f ms a cycle); %d listed, %d re-lists and %d logins aborted"
+      % (cycles, elapsed, 1000 * elapsed / cycles, listed, aborted_lists, aborted_logins))
+print("soak: open file descriptors %d before, %d after; threads %d before, %d after; exit code %d"
+      % (fd_before, fd_after, threads_before, threads_after, code))
+ok = fd_after <= fd_before and threads_after <= threads_before and code == 0
+print("soak: " + ("no leak" if ok else "LEAK or bad exit"))
+sys.exit(0 if ok else 1)
+PY
