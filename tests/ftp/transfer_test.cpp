@@ -215,6 +215,30 @@ TEST_F(TransferTest, ActiveStorSendsTheFileByteForByte) {
   EXPECT_EQ(transfer_totals.files, 1);
 }
 
+TEST_F(TransferTest, UploadReachesASlowReaderWhole) {
+  // Several megabytes are still queued when the last piece has been handed
+  // over; closing the data connection must not throw them away.
+  std::string payload(12u << 20, '\0');
+  for (std::size_t i = 0; i < payload.size(); ++i) payload[i] = static_cast<char>(i * 131 + (i >> 12));
+  WriteDeviceFile(L"\\big.bin", payload);
+  program_options.passive_mode = 1;
+  ScriptedFtpServer server;
+  server.AddSession(Dialogue()
+                        .Reply("220 hi")
+                        .Expect("PASV").Pasv()
+                        .Expect("STOR big.bin").Reply("150 go").AcceptData().DataReceive(65536, 2).DataClose()
+                        .Reply("226 stored")
+                        .AwaitClose());
+  server.Start();
+  OpenControl(server);
+  current_type = L'I';
+  EXPECT_EQ(DoPut(ctrl_skt, L"\\", L"STOR big.bin", L"big.bin", L'I'), 2) << DumpLog();
+  Finish(server);
+  ASSERT_EQ(server.ReceivedData().size(), 1u);
+  EXPECT_EQ(server.ReceivedData()[0].size(), payload.size());
+  EXPECT_TRUE(server.ReceivedData()[0] == payload);
+}
+
 struct StatsCase {
   const char* name;
   std::size_t bytes;

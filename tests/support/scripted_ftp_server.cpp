@@ -7,7 +7,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <regex>
 #include <sstream>
@@ -118,8 +120,8 @@ Dialogue& Dialogue::DataSend(std::string bytes, std::size_t chunk, int pause_ms)
   steps_.push_back({Step::Kind::DataSend, std::move(bytes), pause_ms, chunk});
   return *this;
 }
-Dialogue& Dialogue::DataReceive() {
-  steps_.push_back({Step::Kind::DataReceive});
+Dialogue& Dialogue::DataReceive(std::size_t chunk, int pause_ms) {
+  steps_.push_back({Step::Kind::DataReceive, "", pause_ms, chunk});
   return *this;
 }
 Dialogue& Dialogue::DataClose() {
@@ -355,9 +357,12 @@ void ScriptedFtpServer::Play(int control, const Dialogue& dialogue) {
               break;
             }
             char buffer[65536];
-            ssize_t n = recv(data_, buffer, sizeof buffer, 0);
+            std::size_t want = step.chunk > 0 && step.chunk < sizeof buffer ? step.chunk : sizeof buffer;
+            ssize_t n = recv(data_, buffer, want, 0);
+            if (n < 0) Fail("data connection broken: " + std::string(std::strerror(errno)));
             if (n <= 0) break;
             got.append(buffer, static_cast<std::size_t>(n));
+            if (step.ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(step.ms));
           }
         }
         std::lock_guard<std::mutex> hold(mutex_);

@@ -51,7 +51,7 @@ struct Step {
     AcceptData,    // accepts the client's passive data connection
     ConnectData,   // text: source address; connects to the last PORT address
     DataSend,      // text: bytes; chunk and ms: pieces with pauses (slow data)
-    DataReceive,   // reads the data connection until the client closes it
+    DataReceive,   // reads until the client closes; chunk and ms: a slow reader
     DataClose,     // closes the data connection
     AwaitClose,    // reads commands until the client closes the control connection
   };
@@ -81,7 +81,9 @@ class Dialogue {
   // Sends bytes on the data connection; with chunk > 0 in pieces of chunk bytes
   // with pause_ms between them.
   Dialogue& DataSend(std::string bytes, std::size_t chunk = 0, int pause_ms = 0);
-  Dialogue& DataReceive();
+  // Reads the data connection until the client closes it; with chunk > 0 at
+  // most chunk bytes per read with pause_ms between reads (a slow reader).
+  Dialogue& DataReceive(std::size_t chunk = 0, int pause_ms = 0);
   Dialogue& DataClose();
   Dialogue& AwaitClose();
 
