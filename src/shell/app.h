@@ -16,18 +16,6 @@ constexpr std::size_t kCommandLineMax = 259;
 // The version text of the identity line and the About box.
 constexpr const wchar_t* kVersionText = L"1.0.8 (CE)";
 
-// The four working buffers, allocated at start and freed at the very end.
-constexpr std::size_t kTransferBufferBytes = 4096;
-constexpr std::size_t kReplyTextBufferChars = 4096;  // 8192 bytes of wide text
-constexpr std::size_t kMessageTextBufferBytes = 8192;
-constexpr std::size_t kCommandLineBufferBytes = 4096;
-extern std::vector<char> transfer_buffer;
-extern std::vector<wchar_t> reply_text_buffer;
-extern std::vector<char> message_text_buffer;
-extern std::vector<char> command_line_buffer;
-void AllocateWorkingBuffers();
-void FreeWorkingBuffers();
-
 // Program-defined window messages and commands.
 enum : unsigned {
   WM_CREATEMAINDLG = 1124,

@@ -73,24 +73,23 @@ std::wstring SaveCommandLine(std::wstring_view command_line) {
 
 int ProgramMain(int instance, int previous_instance, std::wstring_view command_line, bool show) {
   (void)instance;
-  // The common controls and the busy lock need no set-up here: the kernel has
-  // its controls from the start and busy_lock is a static object, alive before
-  // anything can start a thread.
-  AllocateWorkingBuffers();
+  // The common controls, the busy lock and the working buffers need no set-up
+  // here: the kernel has its controls from the start, busy_lock is a static
+  // object alive before anything can start a thread, and each working buffer is
+  // static storage of the part that uses it (the engine's transfer buffer and
+  // command line, its reply text).
   debug_window_requested = command_line.find(L"-d") != std::wstring_view::npos;
 
   int started = net::Startup(1, 1);
   if (started != 0) {
     ui::MessageBox(ui::kNoWindow, SocketErrorText(started), L"Corvane - WSAStartup",
                    ui::MB_ICONEXCLAMATION | ui::MB_OK);
-    FreeWorkingBuffers();
     return kExitSocketStartup;
   }
 
   if (previous_instance == 0 && !RegisterMainWindowClass()) {
     ui::MessageBox(ui::kNoWindow, L"Error registering class", L"", ui::MB_ICONEXCLAMATION | ui::MB_OK);
     net::Cleanup();
-    FreeWorkingBuffers();
     return kExitRegisterClass;
   }
 
@@ -101,7 +100,6 @@ int ProgramMain(int instance, int previous_instance, std::wstring_view command_l
     ui::MessageBox(ui::kNoWindow, L"Window creation failed", L"", ui::MB_ICONEXCLAMATION | ui::MB_OK);
     ui::UnregisterClass(L"CORVANE");
     net::Cleanup();
-    FreeWorkingBuffers();
     return kExitCreateWindow;
   }
   ui::SetWellKnownWindow("main_window", main_window);

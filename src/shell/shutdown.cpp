@@ -34,5 +34,4 @@ void Shutdown() {
   ui::UnregisterClass(L"WSDBUGWNDCLASS");
   DeleteTemporaryFile(listing_file_path, kListingFile);
   DeleteTemporaryFile(view_file_path, kViewFile);
-  FreeWorkingBuffers();
 }

@@ -3,5 +3,5 @@
 
 // Clears both file lists, hangs up a dial-up connection, stops the socket
 // library, releases the log, unregisters the window classes, deletes the two
-// temporary files and frees the working buffers.
+// temporary files.
 void Shutdown();

@@ -197,7 +197,7 @@ TEST_F(PromptTest, PromptsOnTwoThreadsDoNotMix) {
     worker_input = input_text;
     worker_prompt = prompt_text;
   });
-  bool ui_prompt_started = false;
+  bool ui_prompt_started = false, worker_answered = false;
   int ui_result = -1;
   std::wstring ui_input, ui_prompt;
   on_tick_ = [&] {
@@ -212,15 +212,17 @@ TEST_F(PromptTest, PromptsOnTwoThreadsDoNotMix) {
       ui_prompt = prompt_text;
       return;
     }
-    // The worker's prompt is answered first, while both are open.
+    // The worker's prompt is answered first, while both are open; the worker
+    // gets its answer once the inner prompt's loop has returned.
     for (ui::Hwnd dlg : open) {
-      if (open.size() == 2 && ControlText(dlg, 3010) == L"worker asks") {
+      if (!worker_answered && ControlText(dlg, 3010) == L"worker asks") {
         ui::input::Type(dlg, 3020, L"worker answer");
         ui::input::Command(dlg, ui::IDOK, ui::BN_CLICKED);
+        worker_answered = true;
         return;
       }
     }
-    if (worker_result == -1) return;
+    if (!worker_answered) return;
     for (ui::Hwnd dlg : open) {
       if (ControlText(dlg, 3010) == L"ui asks") {
         ui::input::Type(dlg, 3020, L"ui answer");
