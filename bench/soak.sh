@@ -34,6 +34,8 @@ free_port() {
 SRV=$WORK/srv
 mkdir -p "$SRV/sub1" "$SRV/sub2" "$WORK/empty"
 for f in a b c d e; do echo "file $f" > "$SRV/$f.txt"; done
+# Enough rows that a listing takes long enough to be cut short.
+for f in $(seq 1 800); do : > "$SRV/f$f.dat"; done
 chmod -R a+rX "$SRV"
 chmod 555 "$SRV"
 PORT=$(free_port)
@@ -83,6 +85,11 @@ else:
 
 sock_path = os.path.join(work, "automation.sock")
 os.makedirs(os.path.join(work, "device"), exist_ok=True)
+# The e-mail address for anonymous logins, so that no prompt asks for it.
+with open(os.path.join(work, "registry.reg"), "w", encoding="utf-8") as reg:
+    reg.write("Windows Registry Editor Version 5.00\n\n"
+              "[HKEY_LOCAL_MACHINE\\Software\\Brenlow\\Corvane]\n"
+              "\"MailAddr\"=\"soak@example.invalid\"\n")
 proc = subprocess.Popen([program, "--headless", "--automation=" + sock_path,
                          "--root=" + os.path.join(work, "device"),
                          "--registry=" + os.path.join(work, "registry.reg")],
@@ -126,9 +133,27 @@ def control(window, cid):
                     return c
     return None
 
+def fd_targets():
+    out = []
+    for fd in sorted(os.listdir("/proc/%d/fd" % proc.pid), key=int):
+        try:
+            out.append("%s -> %s" % (fd, os.readlink("/proc/%d/fd/%s" % (proc.pid, fd))))
+        except OSError:
+            pass
+    return out
+
 def counts():
     pid = proc.pid
     return len(os.listdir("/proc/%d/fd" % pid)), len(os.listdir("/proc/%d/task" % pid))
+
+def press_abort():
+    """Presses Abort as soon as the running operation has enabled it; False
+    when the operation ended first."""
+    while True:
+        if request(op="bar_button", window="main_window", command=2625).get("ok"):
+            return True
+        if request(op="wait_idle", timeout_ms=0).get("ok"):
+            return False
 
 def open_connection_dialog():
     request(op="command", window="main_dialog", id=2610)
@@ -144,43 +169,50 @@ def fill_and_connect(dialog):
                       (110, ""), (116, str(port))):
         answer = request(op="type", window=dialog, id=cid, text=text)
         if not answer.get("ok"):
-            sys.exit("typing into the connection dialog failed: %s" % answer)
+            sys.exit("typing into the connection dialog failed: %s\n%s\n  %s" % (answer, [ (w["handle"], w["title"], w["template"]) for w in state()["windows"]], "\n  ".join(log[-15:])))
     request(op="command", window=dialog, id=1)
 
 idle()
 main_dialog = state()["main_dialog"]
-fd_before, threads_before = counts()
-started = time.time()
 aborted_lists = aborted_logins = listed = 0
+fd_before = threads_before = None
+started = time.time()
 
-for cycle in range(cycles):
+# Cycle 0 warms up: the platform keeps the last finished worker's thread record
+# (one wake-up descriptor) until the next start, so counting begins after it.
+for cycle in range(cycles + 1):
+    if cycle == 1:
+        fd_before, threads_before = counts()
+        fds_before = fd_targets()
+        started = time.time()
     # Connect; the Connect worker logs in and lists the remote side.
     fill_and_connect(open_connection_dialog())
-    if cycle % 4 == 3:
+    if cycle % 4 == 2:
         # Abort during the login.
         mark = len(log)
-        request(op="bar_button", window="main_window", command=2625)
+        press_abort()
         idle()
         if "Remote Connection Aborted\n" in log[mark:]:
-            aborted_logins += 1
+            aborted_logins += cycle > 0
             continue
     idle()
     files = control(main_dialog, 2230)
     if files is None or len(files["rows"]) < 5:
         sys.exit("cycle %d: the remote side was not listed\n  %s" % (cycle, "\n  ".join(log[-15:])))
-    listed += 1
+    listed += cycle > 0
     # A remote re-list (Enter in the remote pattern box), cut short by Abort.
     mark = len(log)
     request(op="key", window="main_dialog", id=2192, vk=13)
-    request(op="bar_button", window="main_window", command=2625)
+    press_abort()
     idle()
     if "Remote Operation Aborted\n" in log[mark:]:
-        aborted_lists += 1
+        aborted_lists += cycle > 0
     # Disconnect.
     request(op="command", window="main_dialog", id=2620)
     idle()
 
 fd_after, threads_after = counts()
+fds_after = fd_targets()
 elapsed = time.time() - started
 request(op="command", window="main_dialog", id=2650)
 try:
@@ -195,5 +227,10 @@ print("soak: open file descriptors %d before, %d after; threads %d before, %d af
       % (fd_before, fd_after, threads_before, threads_after, code))
 ok = fd_after <= fd_before and threads_after <= threads_before and code == 0
 print("soak: " + ("no leak" if ok else "LEAK or bad exit"))
+if not ok:
+    print("descriptors before:\n  " + "\n  ".join(fds_before))
+    print("descriptors after:\n  " + "\n  ".join(fds_after))
+    with open(os.path.join(work, "corvane.err"), encoding="utf-8", errors="replace") as err:
+        print("".join(err.readlines()[-40:]))
 sys.exit(0 if ok else 1)
 PY

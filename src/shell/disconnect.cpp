@@ -6,6 +6,7 @@
 #include "listing/dir_list.h"
 #include "local/local_dir.h"
 #include "log/log.h"
+#include "platform/threads/threads.h"
 #include "platform/ui/platform.h"
 #include "platform/ui/ui.h"
 #include "settings/connect_dialog.h"
@@ -71,6 +72,9 @@ void CloseMainDialog(ui::Hwnd dialog) {
     ShowIdleLayout();
     SetBusy(false);
   }
+  // A worker that has ended its work may still be finishing its thread: it is
+  // joined here, so no thread outlives the program's end.
+  threads::StopWorker();
   if (data_skt != -1) data_skt = CloseSocket(data_skt);
   if (listen_skt != -1) listen_skt = CloseSocket(listen_skt);
   if (ctrl_skt != -1) ctrl_skt = CloseSocket(ctrl_skt);

@@ -33,6 +33,9 @@ void SetupMainDialog(ui::Hwnd dialog) {
     ui::EditSetLimit(dialog, id, kPatternLimit);
     ui::SetDlgItemText(dialog, id, L"");
     ui::EditSetModified(dialog, id, false);
+    // The templates create the boxes hidden, yet the listings read them and
+    // Enter in them re-lists: shown in the gap their buttons leave for them.
+    ui::ShowDlgItem(dialog, id, true);
   }
   ListLocalDirectory(L"\\");
   DoDirList();
