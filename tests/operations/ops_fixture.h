@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "scripted_ftp_server.h"
+#include "support/scripted_ftp_server.h"
 
 namespace opstest {
 

@@ -73,7 +73,8 @@ TEST_F(ReceiveTest, TreeReceiveNeverLeavesTheReceivingDirectory) {
   ListLocalDirectory(local_cwd);
 
   Dialogue d = LoginDialogue();
-  AddListing(d, "/srv", {UnixDir(".."), UnixDir("good"), UnixDir("up\\..\\..")}, false);
+  const std::vector<std::string> top = {UnixDir(".."), UnixDir("good"), UnixDir("up\\..\\..")};
+  AddListing(d, "/srv", top, false);
   d.Expect("CWD good").Reply("250 ok");
   AddListing(d, "/srv/good",
              {UnixFile("ok.txt", 2), UnixFile("../escape.txt", 4), UnixFile("sub\\evil.txt", 4),
@@ -82,7 +83,7 @@ TEST_F(ReceiveTest, TreeReceiveNeverLeavesTheReceivingDirectory) {
   d.Expect("TYPE I").Reply("200 Binary");
   AddRetr(d, "ok.txt", "ok");
   d.Expect("CWD /srv").Reply("250 ok");
-  AddListing(d, "/srv", {UnixDir(".."), UnixDir("good")}, true);
+  AddListing(d, "/srv", top, true);
   d.AwaitClose();
   ScriptedFtpServer server;
   server.AddSession(d);
@@ -103,6 +104,7 @@ TEST_F(ReceiveTest, TreeReceiveNeverLeavesTheReceivingDirectory) {
   EXPECT_TRUE(HasLogLine(L"Skipping remote name \"up\\..\\..\": not usable as a local name"));
   EXPECT_TRUE(HasLogLine(L"Skipping remote name \"../escape.txt\": not usable as a local name"));
   EXPECT_TRUE(HasLogLine(L"Skipping remote name \"sub\\evil.txt\": not usable as a local name"));
+  EXPECT_TRUE(HasLogLine(L"Skipping remote name \"..\": not usable as a local name"));
   EXPECT_TRUE(HasLogLine(L"Created local directory good"));
   EXPECT_TRUE(HasLogLine(L"1 file received, 1 directory created."));
   std::vector<std::string> commands = server.Commands();

@@ -177,6 +177,7 @@ TEST_F(SendTest, TreeSendIntoAnExistingDirectoryWarnsAndGoesOn) {
   server.Start();
   Login(server);
   DoDirList();
+  ListLocalDirectory(local_cwd);
   SelectDirectories(IDC_LOCAL_DIRS, {L"Docs"});
   transfer_totals = TransferTotals{};
   dirs_created = 0;
@@ -204,6 +205,7 @@ TEST_F(SendTest, TreeStopsWhenMkdirFailsPermanently) {
   server.Start();
   Login(server);
   DoDirList();
+  ListLocalDirectory(local_cwd);
   SelectDirectories(IDC_LOCAL_DIRS, {L"Docs"});
   transfer_totals = TransferTotals{};
   dirs_created = 0;
