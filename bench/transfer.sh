@@ -81,8 +81,9 @@ now() { date +%s.%N; }
 # Prints the seconds one command took.
 timed() { t0=$(now); "$@" >/dev/null; t1=$(now); echo "$t1 - $t0" | bc -l; }
 
-engine_get() { "$ENGINE" get 127.0.0.1 "$PORT" anonymous bench@ /pub big.bin "$WORK/local/engine.bin" | awk '{print $4}'; }
-engine_put() { "$ENGINE" put 127.0.0.1 "$PORT" anonymous bench@ /pub "$WORK/local/up.bin" engine_up.bin | awk '{print $4}'; }
+# Both clients are timed the same way: the whole process, login included.
+engine_get() { timed "$ENGINE" get 127.0.0.1 "$PORT" anonymous bench@ /pub big.bin "$WORK/local/engine.bin"; }
+engine_put() { timed "$ENGINE" put 127.0.0.1 "$PORT" anonymous bench@ /pub "$WORK/local/up.bin" engine_up.bin; }
 curl_get() { timed curl -s --ftp-pasv --user anonymous:bench@ -o "$WORK/local/curl.bin" "$URL/big.bin"; }
 curl_put() { timed curl -s --ftp-pasv --user anonymous:bench@ -T "$WORK/local/up.bin" "$URL/curl_up.bin"; }
 
@@ -100,7 +101,6 @@ for run in $(seq $RUNS); do
     curl_get >>"$WORK/cg"; engine_get >>"$WORK/eg"
     curl_put >>"$WORK/cp"; engine_put >>"$WORK/ep"
   fi
-  rm -f "$WORK/local/engine.bin.check"
   [ "$run" -eq 1 ] && { check_same "$WORK/anon/pub/big.bin" "$WORK/local/engine.bin"; check_same "$WORK/local/up.bin" "$WORK/anon/pub/engine_up.bin"; }
   rm -f "$WORK/local/engine.bin" "$WORK/local/curl.bin" "$WORK/anon/pub/engine_up.bin" "$WORK/anon/pub/curl_up.bin"
 done
