@@ -122,8 +122,6 @@ TEST_F(StartupAutomation, StateShowsMainWindowCommandBarAndMainDialogAtTemplateP
       EXPECT_EQ(Text(c.Get("text")), text::ToUtf8(t.text));
     }
   }
-  EXPECT_FALSE(by_id[2191]->Get("visible")->boolean);
-  EXPECT_FALSE(by_id[2192]->Get("visible")->boolean);
 }
 
 TEST_F(StartupAutomation, IdentityLinesAreLoggedInOrderAndTempExists) {

@@ -4,7 +4,9 @@
 // under the device root.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <string>
 
 #include "startup_child.h"
@@ -41,6 +43,10 @@ TEST(StartupProcess, HeadlessWithoutTerminalPrintsIdentityLinesAndMakesTemp) {
   Child run(box.Args({}), false);
   ASSERT_TRUE(run.started());
   std::string text = run.ReadUntil({"Local Hostname: ", "Corvane version 1.0.8 (CE)"}, 30000);
+  // "\Temp" is made right after the version line.
+  for (int i = 0; i < 200 && !std::filesystem::is_directory(box.root / "Temp"); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
   run.Kill();  // nothing would end it: no channel, no terminal
   EXPECT_NE(text.find("Local Hostname: "), std::string::npos) << text;
   // The address line, or the lookup's error line in its place.
