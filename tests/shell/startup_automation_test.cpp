@@ -145,6 +145,40 @@ TEST_F(StartupAutomation, IdentityLinesAreLoggedInOrderAndTempExists) {
   EXPECT_TRUE(std::filesystem::is_directory(box_.root / "Temp"));
 }
 
+// Scroll bar 2720 pages the status history: the two status lines always show
+// two consecutive kept lines, the newer one in 2510.
+TEST_F(StartupAutomation, StatusScrollBarShowsEarlierLinesInTheTwoStatusLines) {
+  Start();
+  State();
+  std::vector<std::string> lines = child_->log_lines();
+  ASSERT_GE(lines.size(), 3u);
+  for (std::string& line : lines) line = line.substr(0, 80);
+  const std::size_t n = lines.size();
+  auto status = [&](int id) {
+    Value state = State();
+    const Value* dialog = FindWindow(state, "template", "102");
+    if (dialog == nullptr) return std::string("<no dialog>");
+    for (const Value& c : dialog->Get("controls")->array)
+      if (Int(c.Get("id")) == id) return Text(c.Get("text"));
+    return std::string("<no control>");
+  };
+  auto scroll = [&](int code) {
+    child_->Send(R"({"op":"scroll","window":"main_dialog","id":2720,"code":)" + std::to_string(code) + "}");
+    std::optional<Value> answer = child_->Answer(kTimeout);
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(answer->Get("error"), nullptr) << Text(answer->Get("error"));
+  };
+  scroll(0);  // line up
+  EXPECT_EQ(status(2510), lines[n - 2]);
+  EXPECT_EQ(status(2511), lines[n - 3]);
+  scroll(1);  // line down
+  EXPECT_EQ(status(2510), lines[n - 1]);
+  EXPECT_EQ(status(2511), lines[n - 2]);
+  scroll(1);  // already at the newest line: nothing changes
+  EXPECT_EQ(status(2510), lines[n - 1]);
+  EXPECT_EQ(status(2511), lines[n - 2]);
+}
+
 TEST_F(StartupAutomation, CloseButtonAndCloseRequestEndWithExitCodeZeroAndRemoveTheTemporaryFiles) {
   const char* requests[] = {
       R"({"op":"command","window":"main_dialog","id":2650,"code":0})",
