@@ -1,6 +1,9 @@
 #include "engine_fixture.h"
 
+#include <chrono>
+#include <deque>
 #include <fstream>
+#include <thread>
 #include <memory>
 #include <mutex>
 #include <sstream>
@@ -11,7 +14,11 @@
 #include "platform/files/device_fs.h"
 #include "platform/net/sockets.h"
 #include "platform/text/encoding.h"
+#include "platform/threads/threads.h"
 #include "platform/ui/driver.h"
+#include "platform/ui/input.h"
+#include "platform/ui/ui.h"
+#include "platform/ui/platform.h"
 #include "settings/program_options.h"
 #include "settings/session_profile.h"
 
@@ -21,6 +28,32 @@ namespace {
 std::mutex capture_lock;
 std::vector<std::wstring> captured;
 int beeps = 0;
+std::deque<std::optional<std::wstring>> prompt_answers;
+bool answering = false;
+int prompts_shown = 0;
+
+constexpr int kAnswerField = 3020;
+
+void AnswerPrompt(ui::Hwnd dialog) {
+  std::optional<std::wstring> answer;
+  {
+    std::lock_guard<std::mutex> hold(capture_lock);
+    ++prompts_shown;
+    if (!prompt_answers.empty()) {
+      answer = prompt_answers.front();
+      prompt_answers.pop_front();
+    }
+  }
+  // Answered from the loop, after the kernel has finished showing the dialog.
+  ui::RunOnUiThread([dialog, answer] {
+    if (answer) {
+      ui::input::Type(dialog, kAnswerField, *answer);
+      ui::input::Command(dialog, ui::IDOK, 0);
+    } else {
+      ui::input::Command(dialog, ui::IDCANCEL, 0);
+    }
+  });
+}
 
 class CaptureDriver : public ui::Driver {
  public:
@@ -28,9 +61,12 @@ class CaptureDriver : public ui::Driver {
   void Wake() override {}
   void WaitForWork(int) override {}
   void Update(const std::vector<ui::WindowChange>&) override {}
-  void ModalStarted(ui::Hwnd) override {}
+  void ModalStarted(ui::Hwnd window) override { AnswerPrompt(window); }
   void ModalEnded(ui::Hwnd) override {}
-  bool CanAnswerPrompts() const override { return false; }
+  bool CanAnswerPrompts() const override {
+    std::lock_guard<std::mutex> hold(capture_lock);
+    return answering;
+  }
   ui::Size ScreenSize() const override { return {640, 480}; }
   ui::Size BaseUnits() const override { return {6, 12}; }
   int MeasureText(std::wstring_view text) const override { return static_cast<int>(text.size()) * 6; }
@@ -69,6 +105,30 @@ void ResetCapture() {
   std::lock_guard<std::mutex> hold(capture_lock);
   captured.clear();
   beeps = 0;
+}
+
+void QueuePromptAnswers(std::vector<std::optional<std::wstring>> answers) {
+  std::lock_guard<std::mutex> hold(capture_lock);
+  prompt_answers.assign(answers.begin(), answers.end());
+  answering = !prompt_answers.empty();
+  prompts_shown = 0;
+}
+
+int PromptsShown() {
+  std::lock_guard<std::mutex> hold(capture_lock);
+  return prompts_shown;
+}
+
+void RunOnWorker(std::function<void()> body) {
+  ASSERT_TRUE(threads::StartWorker([body] {
+    body();
+    ui::RunOnUiThread([] { ui::PostQuitMessage(0); });
+  }));
+  ui::Message msg;
+  while (ui::GetMessage(msg)) ui::DispatchMessage(msg);
+  while (threads::WorkerRunning()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  std::lock_guard<std::mutex> hold(capture_lock);
+  answering = false;
 }
 
 void EngineTest::SetUp() {

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,14 @@ namespace enginetest {
 std::vector<std::wstring> LogLines();
 int BeepCount();
 void ResetCapture();
+// Answers the next prompts in order: a text is typed into the answer field and
+// OK pressed; nullopt presses Cancel. While answers are queued, prompts can be
+// answered (ui::CanPrompt() is true). Returns how many prompts were shown.
+void QueuePromptAnswers(std::vector<std::optional<std::wstring>> answers);
+int PromptsShown();
+// Runs body on the worker thread while this (user-interface) thread runs the
+// message loop, until the body has returned.
+void RunOnWorker(std::function<void()> body);
 
 class EngineTest : public ::testing::Test {
  protected:

@@ -139,6 +139,28 @@ TEST_F(LoginTest, MissingPasswordWithNobodyToAskEndsTheAttempt) {
   EXPECT_EQ(server.Commands(), std::vector<std::string>{"USER joe"});
 }
 
+TEST_F(LoginTest, MissingPasswordPromptIsShownAgainAfterCancel) {
+  session_profile.Pwd.clear();
+  ScriptedFtpServer server;
+  server.AddSession(Dialogue()
+                        .Reply("220 ready")
+                        .Expect("USER joe").Reply("331 password")
+                        .Expect("PASS typed-at-last").Reply("230 in")
+                        .AwaitClose());
+  UseServer(server);
+  server.Start();
+  enginetest::QueuePromptAnswers({std::nullopt, std::wstring(L""), std::wstring(L"typed-at-last")});
+  int skt = -1;
+  enginetest::RunOnWorker([&skt] { skt = DoConnect(L"127.0.0.1"); });
+  ctrl_skt = skt;
+  EXPECT_NE(skt, -1) << DumpLog();
+  // Cancel and an empty answer both leave the password empty: asked again.
+  EXPECT_EQ(enginetest::PromptsShown(), 3);
+  EXPECT_EQ(session_profile.Pwd, L"typed-at-last");
+  EXPECT_FALSE(LogHas(L"PASS typed-at-last"));
+  Finish(server);
+}
+
 TEST_F(LoginTest, AlreadyConnectedIsRefused) {
   connected = true;
   EXPECT_EQ(DoLogin(L"127.0.0.1"), -1);
