@@ -126,7 +126,8 @@ void RunOnWorker(std::function<void()> body) {
   }));
   ui::Message msg;
   while (ui::GetMessage(msg)) ui::DispatchMessage(msg);
-  while (threads::WorkerRunning()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  // The body has returned; joining the finished thread leaves nothing behind.
+  threads::StopWorker();
   std::lock_guard<std::mutex> hold(capture_lock);
   answering = false;
 }
