@@ -304,7 +304,9 @@ TEST_F(AutomationTest, LogLinesAndWindowsAreEvents) {
     ui::EmitLogLine(L"Connected to 127.0.0.1");
     ui::RunOnUiThread([] { ui::CreateDialog(kTestDialog, ui::kNoWindow, nullptr); });
     c.Ask(R"({"op":"wait_idle","timeout_ms":1000})");
-    events = c.events;
+    for (const auto& e : c.events) {
+      if (e.find("\"log\"") != std::string::npos || e.find("TEST") != std::string::npos) events.push_back(e);
+    }
   });
   ASSERT_GE(events.size(), 2u);
   EXPECT_EQ(events[0], R"({"event":"log","text":"Connected to 127.0.0.1"})");

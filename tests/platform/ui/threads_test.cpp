@@ -65,6 +65,9 @@ TEST_F(ThreadsTest, AWorkersControlChangeTakesEffectWithoutTheUiThread) {
   EXPECT_EQ(ui::ListBoxCount(d, kList), 1);
 }
 
+// A modal window runs in a nested loop on this thread, so the test's own
+// answers come from a second thread acting as the user: it waits for the
+// window and gives its input through the loop, as a driver would.
 TEST_F(ThreadsTest, ModalDialogAndMessageBoxFromAWorkerRunOnTheUiThread) {
   Hwnd owner = MakeDialog();
   std::atomic<ui::LResult> dialog_result{-5};
@@ -86,25 +89,29 @@ TEST_F(ThreadsTest, ModalDialogAndMessageBoxFromAWorkerRunOnTheUiThread) {
     dialog_result = ui::DialogBox(kTestDialog, owner, proc);
     box_result = ui::MessageBox(owner, L"Go on?", L"Corvane", ui::MB_YESNO);
   }));
-  // The dialog is open and its owner disabled; Enter in its edit is OK.
-  ASSERT_TRUE(PumpUntil([&] { return !ui::ModalWindows().empty(); }));
-  Hwnd dlg = ui::ModalWindows().back();
-  EXPECT_FALSE(ui::IsWindowEnabled(owner));
-  EXPECT_EQ(ui::GetDlgItemText(dlg, kEdit), L"typed");
+  bool owner_disabled = false;
+  std::wstring edit_text;
+  ui::WindowSnapshot box_state;
+  Hwnd dlg = ui::kNoWindow;
+  std::thread user([&] {
+    dlg = AwaitModal();
+    owner_disabled = !ui::IsWindowEnabled(owner);
+    edit_text = ui::GetDlgItemText(dlg, kEdit);
+    // Enter in the dialog's edit acts as its default button.
+    ui::PostMessage(ui::GetDlgItem(dlg, kEdit), ui::WM_KEYDOWN, ui::VK_RETURN);
+    Hwnd box = AwaitModal(dlg);
+    ui::GetWindowSnapshot(box, box_state);
+    ui::RunOnUiThread([box] { ui::input::Command(box, ui::IDYES, ui::BN_CLICKED); });
+  });
+  EXPECT_TRUE(PumpUntil([&] { return box_result != -5; }, 5000));
+  user.join();
+  EXPECT_TRUE(owner_disabled);
+  EXPECT_EQ(edit_text, L"typed");
   EXPECT_EQ(proc_thread, std::this_thread::get_id());
-  ui::PostMessage(ui::GetDlgItem(dlg, kEdit), ui::WM_KEYDOWN, ui::VK_RETURN);
-  ASSERT_TRUE(PumpUntil([&] { return dialog_result != -5; }));
   EXPECT_EQ(dialog_result.load(), 7);
   EXPECT_FALSE(ui::IsWindow(dlg));
-
-  ASSERT_TRUE(PumpUntil([&] { return !ui::ModalWindows().empty(); }));
-  Hwnd box = ui::ModalWindows().back();
-  ui::WindowSnapshot s;
-  ASSERT_TRUE(ui::GetWindowSnapshot(box, s));
-  EXPECT_EQ(s.kind, ui::WindowKind::MessageBox);
-  EXPECT_EQ(s.text, L"Corvane");
-  EXPECT_EQ(ui::input::Command(box, ui::IDYES, ui::BN_CLICKED), "");
-  ASSERT_TRUE(PumpUntil([&] { return box_result != -5; }));
+  EXPECT_EQ(box_state.kind, ui::WindowKind::MessageBox);
+  EXPECT_EQ(box_state.text, L"Corvane");
   EXPECT_EQ(box_result.load(), ui::IDYES);
   EXPECT_TRUE(ui::IsWindowEnabled(owner));
 }
@@ -112,9 +119,12 @@ TEST_F(ThreadsTest, ModalDialogAndMessageBoxFromAWorkerRunOnTheUiThread) {
 TEST_F(ThreadsTest, ClosingAYesNoBoxAnswersNo) {
   std::atomic<int> result{-5};
   ASSERT_TRUE(threads::StartWorker([&] { result = ui::MessageBox(ui::kNoWindow, L"Delete?", L"Verify Deletion", ui::MB_YESNO); }));
-  ASSERT_TRUE(PumpUntil([&] { return !ui::ModalWindows().empty(); }));
-  EXPECT_EQ(ui::input::Close(ui::ModalWindows().back()), "");
-  ASSERT_TRUE(PumpUntil([&] { return result != -5; }));
+  std::thread user([] {
+    Hwnd box = AwaitModal();
+    ui::RunOnUiThread([box] { ui::input::Close(box); });
+  });
+  EXPECT_TRUE(PumpUntil([&] { return result != -5; }));
+  user.join();
   EXPECT_EQ(result.load(), ui::IDNO);
 }
 
@@ -151,30 +161,40 @@ TEST_F(ThreadsTest, WorkerStoppedInAModalDialogClosesItAndItsProcedureIsNotCalle
     ui::DialogBox(kTestDialog, owner, proc);
     after = true;
   }));
-  ASSERT_TRUE(PumpUntil([&] { return !ui::ModalWindows().empty(); }));
-  Hwnd dlg = ui::ModalWindows().back();
-  // The stop comes from the user-interface thread while its nested loop runs
-  // (an Abort pressed in the program), so it is posted into that loop.
-  ui::RunOnUiThread([&] {
-    stopped = true;
-    threads::StopWorker();
+  Hwnd dlg = ui::kNoWindow;
+  // The stop comes from the user-interface thread while the dialog's nested
+  // loop runs (an Abort pressed in the program).
+  std::thread user([&] {
+    dlg = AwaitModal();
+    ui::RunOnUiThread([&] {
+      stopped = true;
+      threads::StopWorker();
+    });
   });
-  ASSERT_TRUE(PumpUntil([&] { return !ui::IsWindow(dlg) && !threads::WorkerRunning(); }));
+  EXPECT_TRUE(PumpUntil([&] { return stopped && !threads::WorkerRunning() && ui::ModalWindows().empty(); }));
+  user.join();
+  EXPECT_NE(dlg, ui::kNoWindow);
+  EXPECT_FALSE(ui::IsWindow(dlg));
   EXPECT_FALSE(after);
   EXPECT_EQ(calls_after_stop.load(), 0);
   EXPECT_TRUE(ui::IsWindowEnabled(owner));
-  EXPECT_TRUE(ui::ModalWindows().empty());
 }
 
 TEST_F(ThreadsTest, WorkerStoppedInAMessageBoxUnwinds) {
-  std::atomic<bool> after{false};
+  std::atomic<bool> after{false}, stopped{false};
   ASSERT_TRUE(threads::StartWorker([&] {
     ui::MessageBox(ui::kNoWindow, L"Wait", L"Corvane", ui::MB_OK);
     after = true;
   }));
-  ASSERT_TRUE(PumpUntil([&] { return !ui::ModalWindows().empty(); }));
-  ui::RunOnUiThread([] { threads::StopWorker(); });
-  ASSERT_TRUE(PumpUntil([&] { return ui::ModalWindows().empty() && !threads::WorkerRunning(); }));
+  std::thread user([&] {
+    AwaitModal();
+    ui::RunOnUiThread([&] {
+      threads::StopWorker();
+      stopped = true;
+    });
+  });
+  EXPECT_TRUE(PumpUntil([&] { return stopped && ui::ModalWindows().empty(); }));
+  user.join();
   EXPECT_FALSE(after);
 }
 

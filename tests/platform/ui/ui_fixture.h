@@ -9,6 +9,7 @@
 #include <chrono>
 #include <functional>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/ui/driver.h"
@@ -121,6 +122,28 @@ inline bool PumpUntil(const std::function<bool()>& done, int timeout_ms = 2000) 
   }
   ui::DestroyWindow(pump);
   return done();
+}
+
+// Polls pred (any thread) until it holds or two seconds pass.
+inline bool Eventually(const std::function<bool()>& pred, int timeout_ms = 2000) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (!pred()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+// The innermost modal window, once one is open (any thread); kNoWindow after
+// two seconds without one.
+inline ui::Hwnd AwaitModal(ui::Hwnd other_than = ui::kNoWindow) {
+  ui::Hwnd found = ui::kNoWindow;
+  Eventually([&] {
+    auto m = ui::ModalWindows();
+    if (!m.empty() && m.back() != other_than) found = m.back();
+    return found != ui::kNoWindow;
+  });
+  return found;
 }
 
 class UiTest : public ::testing::Test {
