@@ -35,7 +35,9 @@ bool RegisterMainWindowClass() {
 }
 
 // A registry file that could not be read has been moved aside; the program goes
-// on with defaults and says where the old file is.
+// on with defaults and says where the old file is. Asked before the main window
+// exists: the box's nested loop must not run the main window's posted
+// WM_CREATEMAINDLG ahead of the rest of the start-up.
 void ReportMovedRegistry() {
   registry::KeyExists(L"Software\\Brenlow\\Corvane");  // loads the file
   std::filesystem::path moved = registry::TakeMovedAside();
@@ -43,7 +45,7 @@ void ReportMovedRegistry() {
   std::wstring text = text::Format(
       L"The settings file could not be read and was moved to %s. Corvane starts with default settings.",
       text::FromUtf8(moved.string()));
-  ui::MessageBox(main_window, text, L"Corvane", ui::MB_ICONEXCLAMATION | ui::MB_OK);
+  ui::MessageBox(ui::kNoWindow, text, L"Corvane", ui::MB_ICONEXCLAMATION | ui::MB_OK);
 }
 
 }  // namespace
@@ -93,6 +95,8 @@ int ProgramMain(int instance, int previous_instance, std::wstring_view command_l
     return kExitRegisterClass;
   }
 
+  ReportMovedRegistry();
+
   // The creation handler posts WM_CREATEMAINDLG; the main dialog is made on the
   // loop's first turn, after the layout is chosen and the command bar built.
   main_window = ui::CreateWindow(L"CORVANE", L"Corvane");
@@ -108,7 +112,6 @@ int ProgramMain(int instance, int previous_instance, std::wstring_view command_l
   ChooseScreenLayout(main_window);
   command_bar = CreateMainCommandBar(main_window);
   ui::ShowWindow(main_window, show);
-  ReportMovedRegistry();
 
   SetLocalDirectory(L"\\");
   LogIdentityLines();

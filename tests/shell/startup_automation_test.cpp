@@ -198,6 +198,27 @@ TEST_F(StartupAutomation, CloseButtonAndCloseRequestEndWithExitCodeZeroAndRemove
   }
 }
 
+TEST_F(StartupAutomation, UnreadableRegistryIsReportedBeforeTheMainWindowAndStartUpGoesOn) {
+  std::ofstream(box_.registry) << "not a registry file [[[\n";
+  Start();  // idle with the message box open
+  Value state = State();
+  const Value* box = FindWindow(state, "kind", "message_box");
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(FindWindow(state, "class", "CORVANE"), nullptr) << "asked before the main window exists";
+  std::string text;
+  for (const Value& c : box->Get("controls")->array)
+    if (Text(c.Get("kind")) == "static") text = Text(c.Get("text"));
+  EXPECT_NE(text.find("moved to " + box_.registry.string() + ".corrupt"), std::string::npos) << text;
+
+  child_->Send(R"({"op":"command","window":"active","id":1,"code":0})");
+  ASSERT_TRUE(child_->Answer(kTimeout).has_value());
+  child_->Send(R"({"op":"wait_idle","timeout_ms":20000})");
+  ASSERT_TRUE(child_->Answer(kTimeout).has_value());
+  state = State();
+  EXPECT_NE(FindWindow(state, "template", "102"), nullptr);
+  EXPECT_TRUE(Logged("Corvane version 1.0.8 (CE)"));
+}
+
 TEST_F(StartupAutomation, CommandLineLongerThan259CharactersIsIgnoredWithALogLine) {
   Start({std::string(300, 'x')});
   State();
