@@ -4,6 +4,7 @@
 // ways to end the program (command 2650, the close request) with exit code 0.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -217,6 +218,43 @@ TEST_F(StartupAutomation, UnreadableRegistryIsReportedBeforeTheMainWindowAndStar
   state = State();
   EXPECT_NE(FindWindow(state, "template", "102"), nullptr);
   EXPECT_TRUE(Logged("Corvane version 1.0.8 (CE)"));
+}
+
+// Enter in the local pattern box goes through the message loop, which re-lists
+// the device directory with the box's pattern.
+TEST_F(StartupAutomation, EnterInTheLocalPatternBoxRelistsTheDeviceDirectory) {
+  Start();
+  std::ofstream(box_.root / "fresh.txt") << "new";
+  std::ofstream(box_.root / "trace.log") << "new";
+  auto rows = [&] {
+    std::vector<std::string> names;
+    Value state = State();
+    const Value* dialog = FindWindow(state, "template", "102");
+    if (dialog == nullptr) return names;
+    for (const Value& c : dialog->Get("controls")->array) {
+      if (Int(c.Get("id")) != 2130) continue;
+      for (const Value& row : c.Get("rows")->array) names.push_back(row.array.empty() ? "" : row.array[0].text);
+    }
+    return names;
+  };
+  auto enter = [&](const std::string& pattern) {
+    child_->Send(R"({"op":"type","window":"main_dialog","id":2191,"text":")" + pattern + R"("})");
+    ASSERT_TRUE(child_->Answer(kTimeout).has_value());
+    child_->Send(R"({"op":"key","window":"main_dialog","id":2191,"vk":13})");
+    std::optional<Value> answer = child_->Answer(kTimeout);
+    ASSERT_TRUE(answer.has_value());
+    ASSERT_EQ(answer->Get("error"), nullptr) << Text(answer->Get("error"));
+    child_->Send(R"({"op":"wait_idle","timeout_ms":20000})");
+    ASSERT_TRUE(child_->Answer(kTimeout).has_value());
+  };
+  std::vector<std::string> before = rows();
+  EXPECT_EQ(std::count(before.begin(), before.end(), "fresh.txt"), 0);
+  enter("");
+  std::vector<std::string> all = rows();
+  EXPECT_EQ(std::count(all.begin(), all.end(), "fresh.txt"), 1);
+  EXPECT_EQ(std::count(all.begin(), all.end(), "trace.log"), 1);
+  enter("*.log");
+  EXPECT_EQ(rows(), std::vector<std::string>{"trace.log"});
 }
 
 TEST_F(StartupAutomation, CommandLineLongerThan259CharactersIsIgnoredWithALogLine) {
