@@ -1,0 +1,53 @@
+// Abort during a login, end to end against a server that never greets.
+#include <gtest/gtest.h>
+
+#include "shell_app.h"
+#include "support/scripted_ftp_server.h"
+
+namespace {
+
+using shellapp::App;
+using shellapp::Count;
+
+TEST(ShellAbortTest, AbortDuringTheLoginLeavesTheNotConnectedState) {
+  // No greeting: the login waits for it until Abort. QUIT then gets the
+  // server's "500 end of script".
+  ftptest::ScriptedFtpServer server;
+  server.AddSession(ftptest::Dialogue());
+  server.Start();
+  App app;
+  ASSERT_TRUE(app.StartWith()) << app.Dump();
+  const unsigned dialog = app.MainDialog();
+  const unsigned window = app.MainWindow();
+  ASSERT_TRUE(app.StartConnect("127.0.0.1", server.port(), "tester", "secret")) << app.Dump();
+  ASSERT_TRUE(app.WaitEnabled(dialog, 2625)) << app.Dump();
+  EXPECT_FALSE(app.Enabled(dialog, 2610));  // the Connect worker disabled it
+  const std::size_t mark = app.LogLines().size();
+  ASSERT_TRUE(App::Ok(app.Request(R"({"op":"bar_button","window":"main_window","command":2625})")));
+  ASSERT_TRUE(app.WaitIdle()) << app.Dump();
+
+  const auto lines = app.LogSince(mark);
+  EXPECT_EQ(Count(lines, "Aborting Remote thread\n"), 1) << app.Dump();
+  EXPECT_EQ(Count(lines, "Remote Connection Aborted\n"), 1) << app.Dump();
+  EXPECT_EQ(Count(lines, "Remote Operation Aborted\n"), 0);
+  EXPECT_EQ(Count(lines, "QUIT"), 1);
+  EXPECT_EQ(app.Title(window), "Corvane");
+  EXPECT_TRUE(app.Enabled(dialog, 2610));
+  EXPECT_FALSE(app.Enabled(dialog, 2620));
+  EXPECT_FALSE(app.Enabled(dialog, 2625));
+  EXPECT_TRUE(app.BarButtonEnabled(2610));
+  EXPECT_FALSE(app.BarButtonEnabled(2620));
+  EXPECT_FALSE(app.BarButtonEnabled(2625));
+  EXPECT_TRUE(app.BarButtonEnabled(2635));
+  EXPECT_TRUE(server.WaitDone());
+  EXPECT_EQ(server.Commands(), std::vector<std::string>{"QUIT"});
+
+  // Abort again, now idle: the button is disabled, and the command itself (as
+  // a program-made command would arrive) does nothing at all.
+  const std::size_t mark2 = app.LogLines().size();
+  EXPECT_FALSE(App::Ok(app.Command("main_dialog", 2625)));
+  ASSERT_TRUE(app.WaitIdle());
+  EXPECT_TRUE(app.LogSince(mark2).empty()) << app.Dump();
+}
+
+}  // namespace
