@@ -88,9 +88,20 @@ TEST_F(LoginTest, NoRetriesMeansNoSummaryLineAndNoSound) {
   program_options.bell = 1;
   session_profile.FtpPort = 1;
   EXPECT_EQ(DoConnect(L"127.0.0.1"), -1);
+  EXPECT_EQ(CountLog(L"Connection to 127.0.0.1 failed"), 1);
   EXPECT_FALSE(LogHasPrefix(L"All "));
   EXPECT_FALSE(LogHasPrefix(L"Connection failed...Retrying"));
   EXPECT_EQ(enginetest::BeepCount(), 0);
+}
+
+TEST_F(LoginTest, StandardPortIsNotAnnounced) {
+  // Port 21 on loopback: whatever answers there (usually nothing), the port
+  // line is not written.
+  session_profile.FtpPort = 21;
+  int skt = ConnectControl(L"127.0.0.1");
+  ctrl_skt = skt;
+  EXPECT_FALSE(LogHasPrefix(L"Overridding FTP port number")) << DumpLog();
+  EXPECT_TRUE(LogHas(L"Connecting to 127.0.0.1 ..."));
 }
 
 TEST_F(LoginTest, Reply230ToUserLogsInWithoutPass) {

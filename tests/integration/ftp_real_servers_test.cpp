@@ -90,7 +90,7 @@ struct Case {
   bool passive;
 };
 
-class RealServerTest : public ::testing::TestWithParam<Case> {
+class FtpRealServerTest : public ::testing::TestWithParam<Case> {
  protected:
   void SetUp() override {
     static bool installed = false;
@@ -139,7 +139,7 @@ class RealServerTest : public ::testing::TestWithParam<Case> {
   fs::path root_;
 };
 
-TEST_P(RealServerTest, StorAndRetrAreByteIdenticalInEveryType) {
+TEST_P(FtpRealServerTest, StorAndRetrAreByteIdenticalInEveryType) {
   ctrl_skt = DoConnect(L"127.0.0.1");
   ASSERT_NE(ctrl_skt, -1) << LogKeeper::Tail();
   ASSERT_TRUE(connected);
@@ -174,7 +174,7 @@ TEST_P(RealServerTest, StorAndRetrAreByteIdenticalInEveryType) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Servers, RealServerTest,
+INSTANTIATE_TEST_SUITE_P(Servers, FtpRealServerTest,
                          ::testing::Values(Case{"pyftpdlib", false}, Case{"pyftpdlib", true},
                                            Case{"vsftpd", false}, Case{"vsftpd", true}),
                          [](const auto& info) {
