@@ -104,7 +104,9 @@ TEST_P(DetectHostTypeCases, SendsAndDecidesAsStated) {
   EXPECT_EQ(Enabled(IDC_REMOTE_DELETE), c.buttons[3]);
   std::wstring line = text::Format(L"Host type (%u): %s", static_cast<unsigned>(c.type - 6000), HostTypeName(c.type));
   EXPECT_TRUE(Logged(line)) << text::ToUtf8(line);
-  if (!c.syst.empty()) EXPECT_TRUE(Logged(L"SYST"));
+  if (!c.syst.empty()) {
+    EXPECT_TRUE(Logged(L"SYST"));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

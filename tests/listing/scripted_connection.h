@@ -31,7 +31,7 @@ class ScriptedListing : public ::testing::Test {
   void TearDown() override {
     if (ctrl_skt != -1) ctrl_skt = CloseSocket(ctrl_skt);
     connected = false;
-    server.WaitDone(5000);
+    if (started) server.WaitDone(5000);
     server.Stop();
     program_options.passive_mode = 0;
     session_profile = SessionProfile{};
@@ -43,6 +43,7 @@ class ScriptedListing : public ::testing::Test {
   void Connect(ftptest::Dialogue dialogue) {
     server.AddSession(std::move(dialogue));
     server.Start();
+    started = true;
     session_profile.FtpPort = server.port();
     ctrl_skt = ConnectControl(L"127.0.0.1");
     ASSERT_NE(ctrl_skt, -1);
@@ -69,6 +70,7 @@ class ScriptedListing : public ::testing::Test {
   TempDeviceRoot root;
   TestDialog dlg;
   ftptest::ScriptedFtpServer server;
+  bool started = false;
 };
 
 // A listing exchange in passive mode: PASV, the LIST command, the data, 226.
