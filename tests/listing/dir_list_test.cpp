@@ -3,6 +3,7 @@
 // back line by line into the remote pane.
 #include <gtest/gtest.h>
 
+#include "ftp/login.h"
 #include "listing/dir_list.h"
 #include "scripted_connection.h"
 #include "shell/main_dialog.h"
@@ -73,6 +74,31 @@ TEST_F(DoDirListTest, FirstListingDetectsThenSecondSendsOnlyPwdAndList) {
   EXPECT_EQ(ui::ListViewCount(dlg.hwnd(), IDC_REMOTE_FILES), 2);
   EXPECT_EQ(dlg.Items(IDC_REMOTE_DIRS).size(), 3u);
   EXPECT_EQ(Finish(), (std::vector<std::string>{"PWD", "HELP", "SYST", "PASV", "LIST", "PWD", "PASV", "LIST"}));
+}
+
+TEST_F(DoDirListTest, ExosGreetingDecidesBeforeTheFirstListing) {
+  session_profile.Uid = L"ann";
+  session_profile.Pwd = L"secret";
+  ftptest::Dialogue d;
+  d.Reply("220 Unisys 5000 (EXOS) FTP server ready").Expect("USER ann").Reply("331 password").Expect("PASS secret")
+      .Reply("230 in");
+  d.Expect("PWD").Reply("257 \"/u/ann\"").Expect("HELP").ReplyLines({"214-Commands", " MKD DELE", "214 end"});
+  PlayListing(d, "LIST", "-rw-r--r-- 1 a b 5 Jan 15 10:30 a.txt\r\n");
+  server.AddSession(d);
+  server.Start();
+  started = true;
+  session_profile.FtpPort = server.port();
+  ctrl_skt = DoLogin(L"127.0.0.1");
+  ASSERT_NE(ctrl_skt, -1);
+  EXPECT_EQ(session_profile.Type, TYPE_EXOS);
+  EXPECT_FALSE(host_type_detected);
+  current_type = L'A';
+  DoDirList();
+  EXPECT_EQ(session_profile.Type, TYPE_EXOS);
+  EXPECT_EQ(dlg.Names(IDC_REMOTE_FILES), std::vector<std::wstring>{L"a.txt"});
+  EXPECT_TRUE(Enabled(IDC_REMOTE_MKDIR));
+  EXPECT_FALSE(Enabled(IDC_REMOTE_RMDIR));
+  EXPECT_EQ(Finish(), (std::vector<std::string>{"USER ann", "PASS secret", "PWD", "HELP", "PASV", "LIST"}));
 }
 
 TEST_F(DoDirListTest, PatternGoesWithListAndPwdWithoutQuotesIsUndecipherable) {
