@@ -189,11 +189,8 @@ void SetWindowText(Hwnd h, std::wstring_view text) {
     std::lock_guard lock(k.mutex);
     Window* w = Find(h);
     if (w == nullptr) return;
+    // A text limit stops the user's typing only; the program may set more.
     std::wstring t(text);
-    if (w->kind == WindowKind::Control && w->limit > 0 && t.size() > static_cast<std::size_t>(w->limit) &&
-        (w->control == ControlKind::Edit || w->control == ControlKind::ComboBox)) {
-      t.resize(w->limit);
-    }
     if (w->text == t) return;
     w->text = std::move(t);
     MarkDirty(*w, kChangeText);

@@ -171,10 +171,12 @@ TEST_F(ListsTest, ComboBoxSortedItemsCurrentAndEditText) {
   ui::ComboReset(d, kDropList);
   EXPECT_EQ(ui::ComboCount(d, kDropList), 0);
 
-  // A text limit applies to the edit part.
+  // A text limit stops typing into the edit part, not the program's own text.
   ui::ComboSetLimit(d, kCombo, 5);
-  ui::SetDlgItemText(d, kCombo, L"123456789");
+  EXPECT_EQ(ui::input::Type(d, kCombo, L"123456789"), "");
   EXPECT_EQ(ui::GetDlgItemText(d, kCombo), L"12345");
+  ui::SetDlgItemText(d, kCombo, L"123456789");
+  EXPECT_EQ(ui::GetDlgItemText(d, kCombo), L"123456789");
 }
 
 TEST_F(ListsTest, ButtonsEditsAndScrollBars) {
@@ -188,10 +190,17 @@ TEST_F(ListsTest, ButtonsEditsAndScrollBars) {
   EXPECT_EQ(ui::GetDlgItemText(d, kEdit, 3), L"sta");
   ui::EditSetLimit(d, kEdit, 4);
   ui::SetDlgItemText(d, kEdit, L"abcdefgh");
-  EXPECT_EQ(ui::GetDlgItemText(d, kEdit), L"abcd");
+  EXPECT_EQ(ui::GetDlgItemText(d, kEdit), L"abcdefgh");
   EXPECT_FALSE(ui::EditGetModified(d, kEdit));  // only typing sets it
-  ui::EditSetModified(d, kEdit, true);
+  EXPECT_EQ(ui::input::Type(d, kEdit, L"abcdefgh"), "");
+  EXPECT_EQ(ui::GetDlgItemText(d, kEdit), L"abcd");
   EXPECT_TRUE(ui::EditGetModified(d, kEdit));
+  ui::EditSetModified(d, kEdit, false);
+  EXPECT_FALSE(ui::EditGetModified(d, kEdit));
+  // A hidden-input field without horizontal scrolling stops at its width
+  // (40 dialog units: 80 pixels, 6 pixels a character headless-style).
+  EXPECT_EQ(ui::input::Type(d, kPassword, std::wstring(100, L'x')), "");
+  EXPECT_EQ(ui::GetDlgItemText(d, kPassword).size(), 13u);
 
   ui::SetScrollRange(d, kScroll, 0, 10, true);
   ui::SetScrollPos(d, kScroll, 25, true);
