@@ -7,6 +7,7 @@
 #include "log/log.h"
 #include "platform/net/sockets.h"
 #include "platform/threads/threads.h"
+#include "settings/session_profile.h"
 
 namespace {
 
@@ -33,11 +34,21 @@ int SendAll(int skt, const char* bytes, int count) {
   const int trans_size = EffectiveTransSize();
   const bool paced = SendsArePaced(trans_size);
   int sent = 0;
+  const int timeout_ms = static_cast<int>(session_profile.Timeout) * 1000;
   while (sent < count) {
     int piece = std::min(count - sent, trans_size);
-    int result = net::Send(skt, bytes + sent, piece);
+    // A peer that takes nothing for the reply time-out is given up, as a
+    // silent one is when receiving.
+    int result = -1;
+    int err = net::WSAETIMEDOUT;
+    threads::Wait wait = threads::WaitWritable(skt, timeout_ms);
+    if (wait == threads::Wait::Ready) {
+      result = net::Send(skt, bytes + sent, piece);
+      err = net::LastError();
+    } else if (wait == threads::Wait::Error) {
+      err = net::WSAENOTSOCK;
+    }
     if (result < 0) {
-      int err = net::LastError();
       LogPrint(L"[%u] %u send %u", skt, static_cast<unsigned>(count - sent),
                static_cast<unsigned>(result));
       LogError(L"send", err);

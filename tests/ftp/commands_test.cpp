@@ -165,6 +165,20 @@ TEST_F(CommandsTest, LongestCommandsThatFitAreSentWhole) {
   EXPECT_EQ(server.Failures(), std::vector<std::string>{});
 }
 
+TEST_F(CommandsTest, NothingIsSentWhileAnotherExchangeRuns) {
+  ScriptedFtpServer server;
+  server.AddSession(Dialogue().Reply("220 hi").AwaitClose());
+  server.Start();
+  OpenControl(server);
+  in_command = 1;
+  EXPECT_EQ(SendCommand(ctrl_skt, L"NOOP"), 0);
+  EXPECT_TRUE(LogHas(L"command in progress, ignored"));
+  in_command = 0;
+  CloseControl();
+  ASSERT_TRUE(server.WaitDone());
+  EXPECT_TRUE(server.Commands().empty());
+}
+
 TEST_F(CommandsTest, ReadAbortReplyAlwaysReports550) {
   ScriptedFtpServer server;
   server.AddSession(Dialogue().Reply("220 hi").Reply("426 transfer aborted").AwaitClose());

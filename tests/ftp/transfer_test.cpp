@@ -239,6 +239,33 @@ TEST_F(TransferTest, UploadReachesASlowReaderWhole) {
   EXPECT_TRUE(server.ReceivedData()[0] == payload);
 }
 
+TEST_F(TransferTest, UploadToABrokenDataConnectionStopsAndEndsFailed) {
+  WriteDeviceFile(L"\\big.bin", std::string(12u << 20, 'b'));
+  program_options.passive_mode = 1;
+  ScriptedFtpServer server;
+  server.AddSession(Dialogue()
+                        .Reply("220 hi")
+                        .Expect("PASV").Pasv()
+                        .Expect("STOR big.bin").Reply("150 go").AcceptData().DataClose()
+                        .Reply("426 connection closed; transfer aborted")
+                        .AwaitClose());
+  server.Start();
+  OpenControl(server);
+  current_type = L'I';
+  EXPECT_EQ(DoPut(ctrl_skt, L"\\", L"STOR big.bin", L"big.bin", L'I'), 4) << DumpLog();
+  int send_errors = 0;
+  bool failed_line = false;
+  for (const auto& line : Log()) {
+    if (line.rfind(L"send: ", 0) == 0) ++send_errors;
+    failed_line |= line.find(L"transfer failed") != std::wstring::npos &&
+                   line.find(L"transmitted") != std::wstring::npos;
+  }
+  EXPECT_EQ(send_errors, 1) << DumpLog();
+  EXPECT_TRUE(failed_line) << DumpLog();
+  EXPECT_FALSE(send_file_open);
+  Finish(server);
+}
+
 struct StatsCase {
   const char* name;
   std::size_t bytes;
