@@ -14,7 +14,7 @@ mkdir -p "$out"
 cxx=${CXX_FUZZ:-clang++}
 flags="-std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -I$here/src"
 
-parsers="$here/src/listing/listing_fields.cpp $(ls "$here"/src/listing/parse_*.cpp)"
+parsers="$here/src/listing/listing_fields.cpp $here/src/listing/parsed_line.cpp $(ls "$here"/src/listing/parse_*.cpp)"
 text="$here/src/platform/text/encoding.cpp $here/src/platform/text/format.cpp"
 files="$(ls "$here"/src/platform/files/*.cpp)"
 

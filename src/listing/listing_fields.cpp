@@ -13,24 +13,6 @@ constexpr std::wstring_view kMonths[] = {L" Jan ", L" Feb ", L" Mar ", L" Apr ",
 
 }  // namespace
 
-void ParsedLine::AddDirectory(std::wstring_view name) {
-  if (count >= static_cast<int>(entries.size())) return;
-  ListingEntry& e = entries[static_cast<std::size_t>(count++)];
-  e.kind = ListingEntry::Kind::Directory;
-  e.name.assign(name);
-  e.date.clear();
-  e.size.clear();
-}
-
-void ParsedLine::AddFile(std::wstring_view name, std::wstring_view date, std::wstring_view size) {
-  if (count >= static_cast<int>(entries.size())) return;
-  ListingEntry& e = entries[static_cast<std::size_t>(count++)];
-  e.kind = ListingEntry::Kind::File;
-  e.name.assign(name);
-  e.date.assign(date);
-  e.size.assign(size);
-}
-
 // "-rw-r--r--   1 ann  staff  1234 Jan 15 10:30 notes.txt": the last colon is in
 // the time, and the month starts 9 characters before it. Without a colon a month
 // followed by a two-digit day ("Mar 12  2001") is looked for.
