@@ -7,7 +7,7 @@
 #include "log/log.h"
 #include "platform/net/sockets.h"
 #include "platform/threads/threads.h"
-#include "settings/session_profile.h"
+#include "ftp/reply_timeout.h"
 
 int OpenListener(int ctrl) {
   int skt = net::Socket();
@@ -56,7 +56,7 @@ bool AcceptDataConnection(int ctrl, int* err) {
   std::uint32_t server_addr = 0;
   std::uint16_t server_port = 0;
   const bool know_server = net::GetPeerName(ctrl, &server_addr, &server_port) == 0;
-  const int timeout_ms = static_cast<int>(session_profile.Timeout) * 1000;
+  const int timeout_ms = ReplyTimeoutMs();
   for (;;) {
     // The server gets the reply time-out to connect back; an endless wait would
     // leave the operation hanging until Abort.

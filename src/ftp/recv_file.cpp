@@ -7,7 +7,7 @@
 #include "log/log.h"
 #include "platform/net/sockets.h"
 #include "platform/threads/threads.h"
-#include "settings/session_profile.h"
+#include "ftp/reply_timeout.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ int RecvFileData(int data, std::wstring_view dir, std::wstring_view name,
   recv_file_open = file_open;
   long start = static_cast<long>(threads::TickCount() / 1000);
 
-  const int timeout_ms = static_cast<int>(session_profile.Timeout) * 1000;
+  const int timeout_ms = ReplyTimeoutMs();
   std::int64_t total = 0;
   bool recv_failed = false;
   int recv_error = 0;

@@ -7,13 +7,9 @@
 #include "log/log.h"
 #include "platform/net/sockets.h"
 #include "platform/threads/threads.h"
-#include "settings/session_profile.h"
+#include "ftp/reply_timeout.h"
 
 namespace {
-
-int ReplyTimeoutMs() {
-  return static_cast<int>(session_profile.Timeout) * 1000;
-}
 
 // atoi of the first three characters.
 int ReplyCode(const std::wstring& line) {

@@ -3,12 +3,12 @@
 #include "ftp/connection.h"
 #include "log/log.h"
 #include "platform/ui/ui.h"
-#include "settings/session_profile.h"
+#include "ftp/reply_timeout.h"
 #include "shell/app.h"
 
 void ArmReplyTimer() {
   if (main_window == ui::kNoWindow) return;
-  ui::SetTimer(main_window, kReplyTimerId, session_profile.Timeout * 1000u);
+  ui::SetTimer(main_window, kReplyTimerId, static_cast<unsigned>(ReplyTimeoutMs()));
 }
 
 void StopReplyTimer() {

@@ -7,7 +7,7 @@
 #include "log/log.h"
 #include "platform/net/sockets.h"
 #include "platform/threads/threads.h"
-#include "settings/session_profile.h"
+#include "ftp/reply_timeout.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ int SendAll(int skt, const char* bytes, int count) {
   const int trans_size = EffectiveTransSize();
   const bool paced = SendsArePaced(trans_size);
   int sent = 0;
-  const int timeout_ms = static_cast<int>(session_profile.Timeout) * 1000;
+  const int timeout_ms = ReplyTimeoutMs();
   while (sent < count) {
     int piece = std::min(count - sent, trans_size);
     // A peer that takes nothing for the reply time-out is given up, as a

@@ -143,6 +143,15 @@ TEST_F(ReplyReaderTest, AbortRequestDuringTheWaitEndsTheReplyWith421) {
   EXPECT_EQ(in_command, 0);
 }
 
+TEST_F(ReplyReaderTest, StoredTimeoutOfZeroStillWaitsForTheReply) {
+  session_profile.Timeout = 0;
+  ScriptedFtpServer server;
+  server.AddSession(Dialogue().Reply("220 hi").Expect("NOOP").Delay(300).Reply("200 ok").AwaitClose());
+  server.Start();
+  OpenControl(server);
+  EXPECT_EQ(SendCommand(ctrl_skt, L"NOOP"), 2) << DumpLog();
+}
+
 TEST_F(ReplyReaderTest, InvalidSocketAndCloseOfMinusOne) {
   EXPECT_EQ(GetReply(-1), 0);
   EXPECT_EQ(ReadReplyLine(-1), 0);
