@@ -16,6 +16,7 @@
 #include "platform/text/encoding.h"
 #include "platform/threads/threads.h"
 #include "platform/ui/driver.h"
+#include "platform/ui/kernel_testing.h"
 #include "platform/ui/ui.h"
 #include "resources/dialogs.h"
 #include "resources/menu.h"
@@ -57,12 +58,13 @@ class CaptureDriver : public ui::Driver {
   void EchoText(std::wstring_view) override {}
 };
 
-void InstallOnce() {
-  static bool installed = false;
-  if (installed) return;
-  installed = true;
+// Other tests of this program reset the kernel and install drivers of their
+// own, so every test starts from a fresh kernel with this driver.
+void FreshKernel() {
+  static bool net_started = false;
+  if (!net_started) net_started = net::Startup(1, 1) == 0;
+  ui::ResetKernelForTests();
   ui::InstallDriver(std::make_unique<CaptureDriver>());
-  net::Startup(1, 1);
 }
 
 ui::LResult TestWindowProc(ui::Hwnd w, unsigned msg, ui::WParam wp, ui::LParam lp) {
@@ -107,9 +109,9 @@ bool WaitUntil(const std::function<bool()>& pred, int timeout_ms) {
 }
 
 void MainDialogTest::Build(bool large) {
-  InstallOnce();
   TearDown();
   ResetState();
+  FreshKernel();
   session_profile = SessionProfile{};
   session_profile.Timeout = 5;
   program_options = ProgramOptions{};
@@ -122,10 +124,7 @@ void MainDialogTest::Build(bool large) {
   files::SetRoot(root_ / "device");
   registry::SetFile(root_ / "registry.reg");
 
-  static bool class_registered = false;
-  if (!class_registered) {
-    class_registered = ui::RegisterClass({L"SHELLTEST", TestWindowProc});
-  }
+  ASSERT_TRUE(ui::RegisterClass({L"SHELLTEST", TestWindowProc}));
   window_ = ui::CreateWindow(L"SHELLTEST", L"Corvane");
   main_window = window_;
   command_bar = ui::CommandBarCreate(window_, 1);
