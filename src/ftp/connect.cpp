@@ -34,6 +34,12 @@ int ConnectControl(std::wstring_view host) {
   LogPrint(L"Connecting to %s ...", name);
 
   std::uint16_t port = kFtpPort;
+  if (session_profile.FtpPort == 0 || session_profile.FtpPort > 65535) {
+    // A stored value no port can have: refuse it rather than reach a
+    // different port by cutting it.
+    LogPrint(L"Invalid FTP port number %u", session_profile.FtpPort);
+    return -1;
+  }
   if (session_profile.FtpPort != kFtpPort) {
     port = static_cast<std::uint16_t>(session_profile.FtpPort);
     LogPrint(L"Overridding FTP port number with %u", port);

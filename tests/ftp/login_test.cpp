@@ -7,6 +7,7 @@
 #include "ftp/login.h"
 #include "ftp/transfer.h"
 #include "listing/host_types.h"
+#include "platform/text/format.h"
 #include "settings/program_options.h"
 #include "settings/session_profile.h"
 
@@ -102,6 +103,16 @@ TEST_F(LoginTest, StandardPortIsNotAnnounced) {
   ctrl_skt = skt;
   EXPECT_FALSE(LogHasPrefix(L"Overridding FTP port number")) << DumpLog();
   EXPECT_TRUE(LogHas(L"Connecting to 127.0.0.1 ..."));
+}
+
+TEST_F(LoginTest, PortsNoSocketCanHaveAreRefused) {
+  for (std::uint32_t port : {0u, 65536u, 65557u}) {
+    enginetest::ResetCapture();
+    session_profile.FtpPort = port;
+    EXPECT_EQ(DoConnect(L"127.0.0.1"), -1);
+    EXPECT_TRUE(LogHas(text::Format(L"Invalid FTP port number %u", port))) << DumpLog();
+    EXPECT_TRUE(LogHas(L"Connection to 127.0.0.1 failed"));
+  }
 }
 
 TEST_F(LoginTest, Reply230ToUserLogsInWithoutPass) {
