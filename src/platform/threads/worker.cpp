@@ -18,8 +18,23 @@ std::mutex g_control_mutex;
 // Guards the thread object and the current state pointer. Held only for short
 // bookkeeping, never while the worker body runs or while joining.
 std::mutex g_worker_mutex;
-std::thread g_worker;
 std::shared_ptr<WorkerState> g_state;
+
+// At process exit a worker nobody joined must not end the program with
+// std::terminate: a finished one is joined, a running one left to the exit.
+struct WorkerThread {
+  std::thread thread;
+  ~WorkerThread() {
+    if (!thread.joinable()) return;
+    if (g_state && g_state->finished.load()) {
+      thread.join();
+    } else {
+      thread.detach();
+    }
+  }
+};
+WorkerThread g_worker_holder;
+std::thread& g_worker = g_worker_holder.thread;
 
 void Trampoline(std::shared_ptr<WorkerState> state, std::function<void()> body) {
   detail::SetCurrent(state.get());

@@ -221,3 +221,24 @@ TEST(Waits, SleepAndTickCount) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WorkerDeathTest, ProgramEndsCleanlyWithAnUnjoinedWorker) {
+  // A finished worker that was never stopped or joined, and one still running.
+  EXPECT_EXIT(
+      {
+        threads::StartWorker([] {});
+        while (threads::WorkerRunning()) std::this_thread::yield();
+        std::exit(3);
+      },
+      ::testing::ExitedWithCode(3), "");
+  EXPECT_EXIT(
+      {
+        threads::StartWorker([] { threads::Sleep(600000); });
+        std::exit(4);
+      },
+      ::testing::ExitedWithCode(4), "");
+}
+
+}  // namespace
