@@ -91,7 +91,9 @@ class ListingRealServer : public ::testing::TestWithParam<Case> {
     ctrl_skt = DoConnect(L"127.0.0.1");
     ASSERT_NE(ctrl_skt, -1) << Log();
     ASSERT_TRUE(connected);
-    if (server_->upload_dir != "/") ASSERT_EQ(DoCwd(ctrl_skt, text::Widen(server_->upload_dir)), 2) << Log();
+    if (server_->upload_dir != "/") {
+      ASSERT_EQ(DoCwd(ctrl_skt, text::Widen(server_->upload_dir)), 2) << Log();
+    }
   }
 
   static std::string Log() {
