@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <thread>
 
 #include "engine_fixture.h"
 #include "ftp/commands.h"
@@ -10,6 +11,7 @@
 #include "ftp/login.h"
 #include "ftp/transfer.h"
 #include "local/local_dir.h"
+#include "platform/threads/threads.h"
 #include "settings/program_options.h"
 #include "settings/session_profile.h"
 
@@ -264,6 +266,40 @@ TEST_F(TransferTest, UploadToABrokenDataConnectionStopsAndEndsFailed) {
   EXPECT_TRUE(failed_line) << DumpLog();
   EXPECT_FALSE(send_file_open);
   Finish(server);
+}
+
+TEST_F(TransferTest, StoppedReceiveLeavesItsFileAndSocketsForAbort) {
+  program_options.passive_mode = 1;
+  std::string data;
+  for (int i = 0; i < 40000; ++i) data.push_back(static_cast<char>('a' + i % 26));
+  ScriptedFtpServer server;
+  server.AddSession(Dialogue()
+                        .Reply("220 hi")
+                        .Expect("PASV").Pasv()
+                        .Expect("RETR f").Reply("150 go").AcceptData().DataSend(data, 1000, 50).DataClose()
+                        .Reply("226 ok")
+                        .AwaitClose());
+  server.Start();
+  OpenControl(server);
+  current_type = L'I';
+  ASSERT_TRUE(threads::StartWorker([] { DoGet(ctrl_skt, L"\\", L"RETR f", L"f", L"f", L'I'); }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  threads::StopWorker();  // as Abort does: the worker unwinds at its wait
+
+  EXPECT_TRUE(recv_file_open);
+  EXPECT_NE(data_skt, -1);
+  EXPECT_GT(in_command, 0);
+  TransferFilesClosed closed = CloseTransferFiles();
+  EXPECT_TRUE(closed.receive_was_open);
+  EXPECT_FALSE(closed.send_was_open);
+  EXPECT_FALSE(recv_file_open);
+  // Every byte received before the stop is in the file.
+  std::string got = ReadDeviceFile(L"\\f");
+  EXPECT_GT(got.size(), 0u);
+  EXPECT_LT(got.size(), data.size());
+  EXPECT_EQ(got, data.substr(0, got.size()));
+  in_command = 0;
+  server.Stop();
 }
 
 struct StatsCase {
