@@ -52,8 +52,9 @@ void StartTransfer(ui::Hwnd dialog, ui::WParam command_word, const TransferSide&
   int dir_entries = ui::ListBoxSelCount(dialog, side.dir_list);
   if (dir_entries > 0 && file_rows == 0) {
     int answer = ui::MessageBox(main_dialog, side.question, L"Corvane", ui::MB_YESNO);
-    // The question pumps the loop: the dialog may have been closed meanwhile.
-    if (answer != ui::IDYES || main_dialog == ui::kNoWindow || !ui::IsWindow(dialog)) {
+    // The question pumps the loop: meanwhile the dialog may have been closed,
+    // or Disconnect (from the command bar) may have ended the busy state.
+    if (answer != ui::IDYES || !IsBusy() || main_dialog == ui::kNoWindow || !ui::IsWindow(dialog)) {
       SetBusy(false);
       return;
     }
