@@ -1,6 +1,8 @@
 // A temporary device root for one test, and the log lines written meanwhile.
 #pragma once
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
