@@ -5,13 +5,14 @@
 # CPU time the engine spends waiting 10 s for a reply that never comes.
 #
 #   bench/transfer.sh [BUILD_DIR]     (default: build-bench-engine, Release)
+# TRANSFER_MB (1024) and TRANSFER_RUNS (3) change the file size and run count.
 # Needs root (vsftpd runs standalone), vsftpd and curl.
 set -eu
 
 SRC=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${1:-$SRC/build-bench-engine}
 SIZE_MB=${TRANSFER_MB:-1024}
-RUNS=3
+RUNS=${TRANSFER_RUNS:-3}
 
 command -v /usr/sbin/vsftpd >/dev/null || { echo "vsftpd missing" >&2; exit 1; }
 command -v curl >/dev/null || { echo "curl missing" >&2; exit 1; }
