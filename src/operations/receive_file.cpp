@@ -5,6 +5,7 @@
 #include "local/recvuniq.h"
 #include "log/log.h"
 #include "operations/local_side.h"
+#include "platform/files/device_fs.h"
 #include "operations/transfer_steps.h"
 #include "platform/text/format.h"
 #include "platform/ui/controls.h"
@@ -16,6 +17,11 @@ namespace {
 
 constexpr int kLocalFiles = 2130;
 constexpr int kStatusOperation = 2512;
+
+bool IsPlainFile(const std::wstring& path) {
+  const std::uint32_t attributes = files::GetAttributes(path);
+  return attributes != files::INVALID_FILE_ATTRIBUTES && (attributes & files::FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
 
 }  // namespace
 
@@ -30,9 +36,17 @@ FileStep ReceiveOneFile(const std::wstring& directory, const std::wstring& name,
   }
   LogPrint(L"Receiving %s as %s (%u of %u)", name, local_name, p, n);
   const std::wstring command = text::Format(L"RETR %s", name);
+  const long files_before = transfer_totals.files;
   if (DoGet(ctrl_skt, directory, command, local_name, short_name, program_options.TxType) != 2) {
     ui::SetDlgItemText(main_dialog, kStatusOperation, L"Error receiving");
     return FileStep::Failed;
+  }
+  // An empty file moves no data and so is not counted by the transfer itself;
+  // it still arrived and belongs in a tree's summary. A file that could not be
+  // created at all is left uncounted.
+  if (transfer_totals.files == files_before &&
+      (IsPlainFile(directory + local_name) || IsPlainFile(directory + short_name))) {
+    ++transfer_totals.files;
   }
   // Show the file at once, unless the local side has moved on meanwhile.
   LocalSideGuard guard;

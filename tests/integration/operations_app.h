@@ -1,0 +1,80 @@
+// The program driven through the automation channel for the transfer and file
+// management tests: options, connecting, the lists' contents, selections and
+// answers to prompts and questions.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/automation_client.h"
+
+namespace opsint {
+
+// Check boxes of the Options dialog.
+enum : int {
+  kReceiveUnique = 5090,
+  kStoreUnique = 5100,
+  kPromptForName = 5050,
+  kConfirmDelete = 5040,
+  kPassiveMode = 5043,
+  kViewerField = 3020,
+  kTransSizeField = 5260,
+};
+
+class App {
+ public:
+  corvane_test::AutomationClient client;
+
+  bool Start();
+  // Opens the Options dialog, clicks the given check boxes (each click toggles
+  // it), types the viewer when given, sets the bytes per send (4096: no pacing)
+  // and presses OK.
+  bool SetOptions(const std::vector<int>& toggles, const std::string& viewer = "");
+  // Connect through the connection dialog; true when the login succeeded.
+  bool Connect(std::uint16_t port, const std::string& user, const std::string& password,
+               const std::string& initial_dir = "");
+
+  // Texts of the list rows / entries of a control of the main dialog.
+  std::vector<std::string> Items(int id);
+  std::string Text(int id);
+  bool Enabled(int id);
+  bool Visible(int id);
+  // Positions of names in a list; the test fails when one is missing.
+  std::vector<int> Positions(int id, const std::vector<std::string>& names);
+  bool Select(int id, const std::vector<int>& items);
+  bool SelectNames(int id, const std::vector<std::string>& names) { return Select(id, Positions(id, names)); }
+  bool Command(int id);
+  bool DoubleClick(int id, int item);
+  // Waits until no worker runs; true when idle. modal is set when a prompt or a
+  // question waits for its answer.
+  bool WaitIdle(int timeout_ms = 60000, bool* modal = nullptr);
+  // The open prompt or question: its text (the static 3010 of a prompt, or the
+  // message box text).
+  std::string ActiveText();
+  bool AnswerPrompt(const std::string& text);  // types into 3020 and presses OK
+  bool CancelPrompt();
+  bool AnswerYes();
+  bool AnswerNo();
+
+  // Log lines since the start, and whether one equals line.
+  std::vector<std::string> Log() { return client.LogLines(); }
+  bool Logged(const std::string& line);
+  // The last count log lines, one a line, for failure messages.
+  std::string LogTail(std::size_t count = 25);
+  int CountLogged(const std::string& line);
+  // Index of the first log line equal to line at or after from; -1 when none.
+  int FindLog(const std::string& line, int from = 0);
+  std::filesystem::path Device() const { return client.Root(); }
+};
+
+// Files and their checks.
+void WriteBytes(const std::filesystem::path& p, const std::string& bytes);
+std::string ReadBytes(const std::filesystem::path& p);
+std::string RandomBytes(std::size_t size, unsigned seed);
+// Relative path -> content of every regular file below dir.
+std::vector<std::pair<std::string, std::string>> TreeFiles(const std::filesystem::path& dir);
+
+}  // namespace opsint
