@@ -87,7 +87,8 @@ std::wstring Floating(const FormatArg& a, const Spec& s) {
     case FormatArg::Kind::Char: v = static_cast<double>(a.u); break;
     default: return {};
   }
-  char buf[64];
+  // Room for the widest double in %f form (309 digits) with the largest precision.
+  char buf[400];
   int prec = s.precision >= 0 ? (s.precision > 30 ? 30 : s.precision) : 6;
   char conv = s.conv == L'e' ? 'e' : (s.conv == L'g' ? 'g' : 'f');
   char fmt[16];

@@ -1,4 +1,5 @@
 #include <climits>
+#include <cstdio>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -36,6 +37,10 @@ TEST(Format, PlaceholdersTheLogUses) {
       {text::Format(L"%d", LLONG_MIN), L"-9223372036854775808"},
   };
   for (const auto& c : cases) EXPECT_EQ(std::wstring(c.want), c.got);
+  // Large values keep all their digits.
+  char expected[400];
+  std::snprintf(expected, sizeof expected, "%.2f", 1e100);
+  EXPECT_EQ(text::Widen(expected), text::Format(L"%.2f", 1e100));
   // An absurd width is capped instead of allocating without end.
   EXPECT_LE(text::Format(L"%999999999d", 1).size(), 4096u);
 }
