@@ -67,13 +67,23 @@ void NameEnds(int s, std::string* peer, std::string* local) {
   *local = FormatAddress(ntohl(sa.sin_addr.s_addr));
 }
 
-void SendAllBytes(int s, const std::string& bytes) {
+// Sends everything unless the peer stops taking data for timeout_ms or the
+// server is stopping; a test never hangs on a client that does not read.
+bool SendAllBytes(int s, const std::string& bytes, const std::atomic<bool>& stopping,
+                  int timeout_ms) {
   std::size_t done = 0;
+  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   while (done < bytes.size()) {
-    ssize_t n = send(s, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
-    if (n <= 0) return;
+    if (stopping || std::chrono::steady_clock::now() > until) return false;
+    pollfd p{s, POLLOUT, 0};
+    if (poll(&p, 1, kPollSliceMs) <= 0) continue;
+    ssize_t n = send(s, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+    if (n <= 0) return false;
     done += static_cast<std::size_t>(n);
+    until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   }
+  return true;
 }
 
 }  // namespace
@@ -274,7 +284,7 @@ void ScriptedFtpServer::Play(int control, const Dialogue& dialogue) {
         break;
       }
       case Step::Kind::Send:
-        SendAllBytes(control, step.text);
+        SendAllBytes(control, step.text, stopping_, step_timeout_ms_);
         break;
       case Step::Kind::Delay:
         for (int waited = 0; waited < step.ms && !stopping_; waited += 10)
@@ -292,7 +302,7 @@ void ScriptedFtpServer::Play(int control, const Dialogue& dialogue) {
         reply << "227 Entering Passive Mode (" << (shown >> 24) << ',' << ((shown >> 16) & 255) << ','
               << ((shown >> 8) & 255) << ',' << (shown & 255) << ',' << (p >> 8) << ',' << (p & 255)
               << ").\r\n";
-        SendAllBytes(control, reply.str());
+        SendAllBytes(control, reply.str(), stopping_, step_timeout_ms_);
         break;
       }
       case Step::Kind::AcceptData: {
@@ -337,11 +347,15 @@ void ScriptedFtpServer::Play(int control, const Dialogue& dialogue) {
           break;
         }
         if (step.chunk == 0) {
-          SendAllBytes(data_, step.text);
+          if (!SendAllBytes(data_, step.text, stopping_, step_timeout_ms_) && !stopping_)
+            Fail("data not taken by the client");
           break;
         }
         for (std::size_t at = 0; at < step.text.size() && !stopping_; at += step.chunk) {
-          SendAllBytes(data_, step.text.substr(at, step.chunk));
+          if (!SendAllBytes(data_, step.text.substr(at, step.chunk), stopping_, step_timeout_ms_)) {
+            if (!stopping_) Fail("data not taken by the client");
+            break;
+          }
           std::this_thread::sleep_for(std::chrono::milliseconds(step.ms));
         }
         break;
@@ -374,7 +388,7 @@ void ScriptedFtpServer::Play(int control, const Dialogue& dialogue) {
         break;
       case Step::Kind::AwaitClose: {
         std::string line;
-        while (ReadCommand(control, &line, step_timeout_ms_)) SendAllBytes(control, "500 end of script\r\n");
+        while (ReadCommand(control, &line, step_timeout_ms_)) SendAllBytes(control, "500 end of script\r\n", stopping_, step_timeout_ms_);
         open = false;
         break;
       }
@@ -383,7 +397,7 @@ void ScriptedFtpServer::Play(int control, const Dialogue& dialogue) {
   // The script is over: answer what still comes until the client closes.
   std::string line;
   while (open && !stopping_ && ReadCommand(control, &line, step_timeout_ms_))
-    SendAllBytes(control, "500 end of script\r\n");
+    SendAllBytes(control, "500 end of script\r\n", stopping_, step_timeout_ms_);
   CloseData();
   if (pasv_listener_ >= 0) close(pasv_listener_);
   pasv_listener_ = -1;
