@@ -216,6 +216,14 @@ int App::CountLogged(const std::string& line) {
   return static_cast<int>(std::count(lines.begin(), lines.end(), line));
 }
 
+int App::FindLogHolding(const std::string& part, int from) {
+  std::vector<std::string> lines = Log();
+  for (int i = std::max(from, 0); i < static_cast<int>(lines.size()); ++i) {
+    if (lines[static_cast<std::size_t>(i)].find(part) != std::string::npos) return i;
+  }
+  return -1;
+}
+
 int App::FindLog(const std::string& line, int from) {
   std::vector<std::string> lines = Log();
   for (int i = std::max(from, 0); i < static_cast<int>(lines.size()); ++i) {

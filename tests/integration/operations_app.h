@@ -65,6 +65,8 @@ class App {
   // The last count log lines, one a line, for failure messages.
   std::string LogTail(std::size_t count = 25);
   int CountLogged(const std::string& line);
+  // Index of the first log line holding part at or after from; -1 when none.
+  int FindLogHolding(const std::string& part, int from = 0);
   // Index of the first log line equal to line at or after from; -1 when none.
   int FindLog(const std::string& line, int from = 0);
   std::filesystem::path Device() const { return client.Root(); }
