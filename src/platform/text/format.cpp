@@ -1,6 +1,7 @@
 #include "platform/text/format.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 namespace text {
@@ -63,7 +64,10 @@ std::wstring Integer(const FormatArg& a, const Spec& s) {
       break;
     case FormatArg::Kind::Double:
       neg = a.d < 0 && !is_unsigned_conv;
-      mag = static_cast<std::uint64_t>(std::fabs(a.d));
+      // Converting a value out of range is undefined, so it is clamped first.
+      if (std::isnan(a.d)) mag = 0;
+      else if (std::fabs(a.d) >= 18446744073709551615.0) mag = UINT64_MAX;
+      else mag = static_cast<std::uint64_t>(std::fabs(a.d));
       break;
     default:
       return {};

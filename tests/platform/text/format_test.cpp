@@ -35,6 +35,8 @@ TEST(Format, PlaceholdersTheLogUses) {
       {text::Format(L"%q stays"), L"%q stays"},
       {text::Format(L"%s", static_cast<const wchar_t*>(nullptr)), L"(null)"},
       {text::Format(L"%d", LLONG_MIN), L"-9223372036854775808"},
+      {text::Format(L"%d", 2.9), L"2"},
+      {text::Format(L"%u", 1e300), L"18446744073709551615"},
   };
   for (const auto& c : cases) EXPECT_EQ(std::wstring(c.want), c.got);
   // Large values keep all their digits.
