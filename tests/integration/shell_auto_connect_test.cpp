@@ -1,0 +1,41 @@
+// Auto Connect: with the option on, the main dialog's creation issues Connect,
+// which opens the connection dialog; with it off nothing opens.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "shell_app.h"
+
+namespace {
+
+using shellapp::App;
+
+TEST(ShellAutoConnectTest, TheOptionOpensTheConnectionDialogAtStart) {
+  for (bool on : {true, false}) {
+    SCOPED_TRACE(on ? "AutoStart 1" : "AutoStart 0");
+    App app;
+    {
+      std::ofstream reg(app.RegistryFile());
+      reg << "Windows Registry Editor Version 5.00\n\n"
+          << "[HKEY_LOCAL_MACHINE\\Software\\Brenlow\\Corvane]\n"
+          << "\"AutoStart\"=dword:0000000" << (on ? 1 : 0) << "\n";
+    }
+    ASSERT_TRUE(app.Start()) << app.Dump();
+    ASSERT_TRUE(app.WaitForLog("Corvane version")) << app.Dump();
+    const unsigned host = app.WaitForModal("DLG_HOST", on ? 10000 : 1000);
+    if (!on) {
+      EXPECT_EQ(host, 0u);
+      EXPECT_TRUE(app.WaitIdle());
+      continue;
+    }
+    ASSERT_NE(host, 0u) << app.Dump();
+    EXPECT_FALSE(app.Enabled(app.MainDialog(), 2610));  // disabled while the dialog is open
+    ASSERT_TRUE(App::Ok(app.Command(std::to_string(host), 2)));  // Cancel
+    ASSERT_TRUE(app.WaitIdle()) << app.Dump();
+    EXPECT_TRUE(app.Enabled(app.MainDialog(), 2610));
+    ASSERT_TRUE(App::Ok(app.Command("main_dialog", 2650)));
+    EXPECT_EQ(app.WaitExit(), 0);
+  }
+}
+
+}  // namespace
