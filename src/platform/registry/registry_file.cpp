@@ -150,7 +150,15 @@ long ChangeFile(const std::filesystem::path& file, Store* store, std::filesystem
   if (LoadFile(file, &fresh, moved_to) == LoadResult::Unreadable) return ERROR_ACCESS_DENIED;
   *store = fresh;
   if (!change(fresh)) return ERROR_SUCCESS;
-  if (!Replace(file, Serialize(fresh))) return ERROR_ACCESS_DENIED;
+  // A file kept elsewhere through a symbolic link is replaced where it lives, so
+  // the link survives.
+  std::error_code ec;
+  std::filesystem::path target = file;
+  if (std::filesystem::is_symlink(file, ec)) {
+    target = std::filesystem::canonical(file, ec);
+    if (ec) target = file;
+  }
+  if (!Replace(target, Serialize(fresh))) return ERROR_ACCESS_DENIED;
   *store = std::move(fresh);
   return ERROR_SUCCESS;
 }

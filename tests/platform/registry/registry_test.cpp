@@ -177,6 +177,17 @@ TEST_F(RegistryTest, CorruptFileIsMovedAsideNeverOverwritten) {
   EXPECT_EQ(registry::ERROR_SUCCESS, registry::QueryValue(kKey, L"TransSize", &v));
 }
 
+TEST_F(RegistryTest, FileReachedThroughALinkStaysWhereItIs) {
+  std::filesystem::create_directories(dir_ / "dotfiles");
+  std::filesystem::create_directories(file_.parent_path());
+  std::ofstream(dir_ / "dotfiles" / "corvane.reg") << "Windows Registry Editor Version 5.00\n\n";
+  std::filesystem::create_symlink(dir_ / "dotfiles" / "corvane.reg", file_);
+  registry::SetFile(file_);
+  ASSERT_EQ(registry::ERROR_SUCCESS, registry::SetString(kKey, L"MailAddr", L"me@127.0.0.9"));
+  EXPECT_TRUE(std::filesystem::is_symlink(file_));
+  EXPECT_NE(std::string::npos, FileText(dir_ / "dotfiles" / "corvane.reg").find("\"MailAddr\"=\"me@127.0.0.9\""));
+}
+
 TEST_F(RegistryTest, HandEditedFileIsRead) {
   WriteFile(
       "\xEF\xBB\xBFWindows Registry Editor Version 5.00\r\n\r\n"
