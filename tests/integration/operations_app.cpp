@@ -136,6 +136,15 @@ bool App::Enabled(int id) {
   return e != nullptr && e->boolean;
 }
 
+int App::SelectionMark(int id) {
+  auto state = client.RequestValue(R"({"op":"state"})");
+  if (!state) return -2;
+  const Value* dlg = MainDialog(*state);
+  const Value* c = dlg == nullptr ? nullptr : Control(*dlg, id);
+  const Value* m = c == nullptr ? nullptr : c->Get("selection_mark");
+  return m == nullptr ? -2 : static_cast<int>(m->number);
+}
+
 bool App::Visible(int id) {
   auto state = client.RequestValue(R"({"op":"state"})");
   if (!state) return false;

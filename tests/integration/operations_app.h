@@ -41,6 +41,7 @@ class App {
   std::vector<std::string> Items(int id);
   std::string Text(int id);
   bool Enabled(int id);
+  int SelectionMark(int id);
   bool Visible(int id);
   // Positions of names in a list; the test fails when one is missing.
   std::vector<int> Positions(int id, const std::vector<std::string>& names);

@@ -1,0 +1,189 @@
+// Remote and local file management through the automation channel against
+// pyftpdlib on loopback.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "operations_app.h"
+#include "support/real_servers.h"
+
+namespace opsint {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ManageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string why;
+    server_ = ftptest::StartPyftpdlib(&why);
+    if (!server_) GTEST_SKIP() << why;
+  }
+  void StartAndConnect(const std::string& dir = "/", const std::string& viewer = "") {
+    ASSERT_TRUE(app_.Start());
+    ASSERT_TRUE(app_.SetOptions({kPassiveMode}, viewer));
+    ASSERT_TRUE(app_.Connect(server_->port, server_->user, server_->password, dir)) << app_.LogTail();
+  }
+  // Waits for a prompt or question and checks its text.
+  void ExpectModal(const std::string& text) {
+    bool modal = false;
+    ASSERT_TRUE(app_.WaitIdle(10000, &modal));
+    ASSERT_TRUE(modal) << "no prompt for: " << text << "\n" << app_.LogTail();
+    EXPECT_EQ(app_.ActiveText(), text);
+  }
+  fs::path Host() const { return server_->upload_host_dir; }
+
+  std::unique_ptr<ftptest::RealServer> server_;
+  App app_;
+};
+
+TEST_F(ManageTest, ChangeDirectoryUpAndByTypedName) {
+  fs::create_directories(Host() / "sub" / "inner");
+  StartAndConnect("/sub");
+  ASSERT_EQ(app_.Text(2210), "/sub");
+  ASSERT_EQ(app_.Items(2220), (std::vector<std::string>{"..", "inner"}));
+
+  ASSERT_TRUE(app_.Select(2220, {0}));
+  ASSERT_TRUE(app_.DoubleClick(2220, 0));
+  ASSERT_TRUE(app_.WaitIdle());
+  EXPECT_TRUE(app_.Logged("CWD .."));
+  EXPECT_EQ(app_.Text(2210), "/");
+
+  ASSERT_TRUE(app_.Command(2240));
+  ExpectModal("Enter remote directory name:");
+  ASSERT_TRUE(app_.AnswerPrompt("sub/inner"));
+  ASSERT_TRUE(app_.WaitIdle());
+  EXPECT_EQ(app_.Text(2210), "/sub/inner");
+}
+
+TEST_F(ManageTest, MakeAndRemoveADirectory) {
+  StartAndConnect();
+  ASSERT_TRUE(app_.Command(2250));
+  ExpectModal("Enter new remote directory name:");
+  ASSERT_TRUE(app_.AnswerPrompt("made"));
+  ASSERT_TRUE(app_.WaitIdle());
+  EXPECT_TRUE(fs::is_directory(Host() / "made"));
+  ASSERT_EQ(app_.Items(2220), (std::vector<std::string>{"..", "made"}));
+
+  ASSERT_TRUE(app_.Select(2220, {1}));
+  ASSERT_TRUE(app_.Command(2260));
+  ExpectModal("Are you sure you want to delete \"made\"?");
+  ASSERT_TRUE(app_.AnswerYes());
+  ASSERT_TRUE(app_.WaitIdle());
+  EXPECT_FALSE(fs::exists(Host() / "made"));
+  EXPECT_EQ(app_.Items(2220), std::vector<std::string>{".."});
+}
+
+TEST_F(ManageTest, RenameTakesOnlyTheSelectionMarkRow) {
+  WriteBytes(Host() / "first", "1");
+  WriteBytes(Host() / "second", "2");
+  StartAndConnect();
+  ASSERT_TRUE(app_.Select(2230, {0, 1}));
+  const int mark = app_.SelectionMark(2230);
+  ASSERT_GE(mark, 0);
+  const std::string marked = app_.Items(2230).at(static_cast<std::size_t>(mark));
+  const std::string other = marked == "first" ? "second" : "first";
+
+  ASSERT_TRUE(app_.Command(2280));
+  ExpectModal("Enter new name for \"" + marked + "\":");
+  ASSERT_TRUE(app_.AnswerPrompt("renamed"));
+  ASSERT_TRUE(app_.WaitIdle());
+  EXPECT_FALSE(fs::exists(Host() / marked));
+  EXPECT_TRUE(fs::exists(Host() / other));
+  EXPECT_TRUE(fs::exists(Host() / "renamed"));
+  EXPECT_TRUE(app_.Logged("RNFR " + marked));
+  EXPECT_TRUE(app_.Logged("RNTO renamed"));
+}
+
+TEST_F(ManageTest, DeleteThreeWithNoToTheSecond) {
+  for (const char* name : {"d1", "d2", "d3"}) WriteBytes(Host() / name, name);
+  StartAndConnect();
+  ASSERT_TRUE(app_.Select(2230, {0, 1, 2}));
+  const int mark = static_cast<int>(app_.Log().size());
+
+  ASSERT_TRUE(app_.Command(2290));
+  ExpectModal("Are you sure you want to delete \"d1\"?");
+  ASSERT_TRUE(app_.AnswerYes());
+  ExpectModal("Are you sure you want to delete \"d2\"?");
+  ASSERT_TRUE(app_.AnswerNo());
+  ExpectModal("Are you sure you want to delete \"d3\"?");
+  ASSERT_TRUE(app_.AnswerYes());
+  ASSERT_TRUE(app_.WaitIdle());
+
+  EXPECT_FALSE(fs::exists(Host() / "d1"));
+  EXPECT_TRUE(fs::exists(Host() / "d2"));
+  EXPECT_FALSE(fs::exists(Host() / "d3"));
+  EXPECT_GE(app_.FindLog("DELE d1", mark), 0);
+  EXPECT_EQ(app_.FindLog("DELE d2", mark), -1);
+  EXPECT_GE(app_.FindLog("DELE d3", mark), 0);
+  int listings = 0;
+  std::vector<std::string> log = app_.Log();
+  for (std::size_t i = static_cast<std::size_t>(mark); i < log.size(); ++i) listings += log[i] == "LIST";
+  EXPECT_EQ(listings, 1);
+  EXPECT_EQ(app_.Items(2230), std::vector<std::string>{"d2"});
+}
+
+// The view fetches in ASCII (TYPE A before the RETR, whatever the transfer type
+// option says) into the view file and starts the viewer with that file; the
+// test viewer records its argument.
+TEST_F(ManageTest, ViewFetchesInAsciiAndStartsTheViewer) {
+  WriteBytes(Host() / "notes.txt", "line one\nline two\n");
+  WriteBytes(Host() / "data.bin", "binary");
+  const fs::path record = fs::temp_directory_path() / ("corvane-viewer-" + std::to_string(::getpid()));
+  fs::remove(record);
+  const fs::path viewer = record.string() + ".sh";
+  WriteBytes(viewer, "#!/bin/sh\nprintf '%s' \"$1\" > '" + record.string() + ".tmp' && mv '" + record.string() +
+                         ".tmp' '" + record.string() + "'\n");
+  fs::permissions(viewer, fs::perms::owner_all);
+  StartAndConnect("/", viewer.string());
+  // A binary receive first, so that the view has to switch the type.
+  ASSERT_TRUE(app_.SelectNames(2230, {"data.bin"}));
+  ASSERT_TRUE(app_.Command(2320));
+  ASSERT_TRUE(app_.WaitIdle());
+  const int mark = static_cast<int>(app_.Log().size());
+
+  ASSERT_TRUE(app_.SelectNames(2230, {"notes.txt"}));
+  ASSERT_TRUE(app_.Command(2270));
+  ASSERT_TRUE(app_.WaitIdle());
+
+  const int type_a = app_.FindLog("TYPE A", mark);
+  ASSERT_GE(type_a, 0) << app_.LogTail();
+  EXPECT_GE(app_.FindLog("RETR notes.txt", type_a), 0);
+  const fs::path view_file = app_.Device() / "Temp" / "CorvaneDSP.tmp.txt";
+  // The device copies the bytes unchanged; this server sends them as they are.
+  EXPECT_EQ(ReadBytes(view_file), "line one\nline two\n");
+  for (int i = 0; i < 250 && !fs::exists(record); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(ReadBytes(record), view_file.string());
+  fs::remove(record);
+  fs::remove(viewer);
+}
+
+TEST_F(ManageTest, LocalDeleteGoesOnPastAFileInUse) {
+  for (const char* name : {"a", "b", "c"}) WriteBytes(app_.Device() / name, name);
+  StartAndConnect();
+  ASSERT_EQ(app_.Items(2130), (std::vector<std::string>{"a", "b", "c"}));
+  // b stands for a file in use: a directory with content cannot be deleted as a file.
+  fs::remove(app_.Device() / "b");
+  WriteBytes(app_.Device() / "b" / "inside", "x");
+  ASSERT_TRUE(app_.Select(2130, {0, 1, 2}));
+
+  ASSERT_TRUE(app_.Command(2190));
+  for (const char* name : {"a", "b", "c"}) {
+    ExpectModal("Are you sure you want to delete \"" + std::string(name) + "\"?");
+    ASSERT_TRUE(app_.AnswerYes());
+  }
+  ASSERT_TRUE(app_.WaitIdle());
+
+  EXPECT_TRUE(app_.Logged("Cannot delete \\b it maybe in use"));
+  EXPECT_FALSE(fs::exists(app_.Device() / "a"));
+  EXPECT_FALSE(fs::exists(app_.Device() / "c"));
+  EXPECT_EQ(app_.Items(2130), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace opsint
