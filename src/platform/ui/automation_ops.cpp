@@ -264,6 +264,33 @@ std::string OnUi(std::function<std::string()> work, const std::atomic<bool>& sto
   return slot->answer;
 }
 
+// As OnUi, but work may answer before it has finished; later answers are
+// ignored.
+std::string OnUiAnswerEarly(std::function<void(const std::function<void(std::string)>&)> work,
+                            const std::atomic<bool>& stopping) {
+  struct Slot {
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false;
+    std::string answer;
+  };
+  auto slot = std::make_shared<Slot>();
+  RunOnUiThread([slot, work = std::move(work)] {
+    work([slot](std::string a) {
+      std::lock_guard lock(slot->m);
+      if (slot->done) return;
+      slot->answer = std::move(a);
+      slot->done = true;
+      slot->cv.notify_all();
+    });
+  });
+  std::unique_lock lock(slot->m);
+  while (!slot->cv.wait_for(lock, std::chrono::milliseconds(100), [&] { return slot->done; })) {
+    if (stopping) return Error("the program is ending");
+  }
+  return slot->answer;
+}
+
 std::string Done(const std::string& error) { return error.empty() ? json::Object().Add("ok", true).Str() : Error(error); }
 
 }  // namespace
@@ -373,11 +400,15 @@ std::string HandleLine(std::string_view line, const std::atomic<bool>& stopping)
     return Error("unknown op \"" + op + "\"");
   }
   if (!f.error.empty()) return Error(f.error);
-  return OnUi(
-      [window, act] {
+  return OnUiAnswerEarly(
+      [window, act](const std::function<void(std::string)>& answer) {
         const Hwnd w = ResolveWindow(window);
-        if (w == kNoWindow || !IsWindow(w)) return Error("no such window: " + window);
-        return Done(act(w));
+        if (w == kNoWindow || !IsWindow(w)) return answer(Error("no such window: " + window));
+        // Answered once the input is taken, before its handler runs.
+        input::SetAcceptedHook([answer] { answer(Done("")); });
+        const std::string error = act(w);
+        input::SetAcceptedHook(nullptr);
+        answer(Done(error));  // ignored when already answered
       },
       stopping);
 }

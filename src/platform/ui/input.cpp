@@ -19,6 +19,16 @@ using namespace detail;
 
 namespace {
 
+thread_local std::function<void()> accepted_hook;
+
+void Accepted() {
+  if (accepted_hook) {
+    auto hook = std::move(accepted_hook);
+    accepted_hook = nullptr;
+    hook();
+  }
+}
+
 // Finds the target window and, for id != 0, the control; both must exist and
 // take input (enabled, visible, the dialog not disabled by a modal window).
 std::string Target(Hwnd window, int id, Window** dlg_out, Window** ctl_out) {
@@ -36,8 +46,16 @@ std::string Target(Hwnd window, int id, Window** dlg_out, Window** ctl_out) {
   return {};
 }
 
-void PostCommand(Hwnd dlg, int id, unsigned code, Hwnd from) {
-  PostMessage(dlg, WM_COMMAND, MakeWParam(static_cast<unsigned>(id), code), static_cast<LParam>(from));
+// The input is taken: tells the caller (the automation channel answers now,
+// before a handler can open a modal window), then the notification is sent.
+void SendCommand(Hwnd dlg, int id, unsigned code, Hwnd from) {
+  Accepted();
+  SendMessage(dlg, WM_COMMAND, MakeWParam(static_cast<unsigned>(id), code), static_cast<LParam>(from));
+}
+
+void SendNotify(Hwnd dlg, Notify n) {
+  Accepted();
+  SendMessage(dlg, WM_NOTIFY, static_cast<WParam>(n.id), reinterpret_cast<LParam>(&n));
 }
 
 }  // namespace
@@ -87,7 +105,7 @@ std::string Command(Hwnd window, int id, unsigned code) {
       }
     }
   }
-  PostCommand(window, id, code, from);
+  SendCommand(window, id, code, from);
   return {};
 }
 
@@ -117,101 +135,132 @@ std::string Type(Hwnd window, int id, std::wstring_view typed) {
     code = c->control == ControlKind::ComboBox ? CBN_EDITCHANGE : EN_CHANGE;
     from = c->handle;
   }
-  PostCommand(window, id, code, from);
+  SendCommand(window, id, code, from);
   return {};
 }
 
-std::string Select(Hwnd window, int id, const std::vector<int>& chosen) {
-  std::lock_guard lock(K().mutex);
-  Window *d, *c;
-  if (auto e = Target(window, id, &d, &c); !e.empty()) return e;
-  if (c == nullptr) return "no control";
-  const std::set<int> picked(chosen.begin(), chosen.end());
-  auto check_range = [&](std::size_t n) -> std::string {
-    for (int i : picked) {
-      if (i < 0 || static_cast<std::size_t>(i) >= n) return text::ToUtf8(text::Format(L"no item %d", i));
-    }
-    return {};
-  };
-  switch (c->control) {
-    case ControlKind::ListBox: {
-      if (auto e = check_range(c->items.size()); !e.empty()) return e;
-      if (picked.size() > 1 && !(c->style & kExtendedSel)) return "the list box takes one item";
-      for (std::size_t i = 0; i < c->items.size(); ++i) c->item_selected[i] = picked.count(static_cast<int>(i)) > 0;
-      if (!chosen.empty()) c->current = chosen.back();
-      MarkDirty(*c, kChangeItems);
-      K().queue.push_back({{window, WM_COMMAND, MakeWParam(id, LBN_SELCHANGE), static_cast<LParam>(c->handle)}, {}, {}});
-      break;
-    }
-    case ControlKind::ListView: {
-      if (auto e = check_range(c->rows.size()); !e.empty()) return e;
-      if (picked.size() > 1 && (c->style & kSingleSel)) return "the list view takes one row";
-      for (std::size_t i = 0; i < c->rows.size(); ++i) c->rows[i].selected = picked.count(static_cast<int>(i)) > 0;
-      if (!chosen.empty()) c->mark = chosen.back();
-      MarkDirty(*c, kChangeItems);
-      Notify n{c->handle, id, LVN_ITEMCHANGED, chosen.empty() ? -1 : chosen.back(), -1, 0, nullptr};
-      K().queue.push_back({{window, WM_NOTIFY, static_cast<WParam>(id), 0}, {}, std::make_shared<Notify>(n)});
-      break;
-    }
-    case ControlKind::ComboBox: {
-      if (auto e = check_range(c->items.size()); !e.empty()) return e;
-      if (picked.size() != 1) return "a combo box takes one item";
-      c->current = *picked.begin();
-      c->text = c->items[c->current];
-      MarkDirty(*c, kChangeItems | kChangeText);
-      K().queue.push_back({{window, WM_COMMAND, MakeWParam(id, CBN_SELCHANGE), static_cast<LParam>(c->handle)}, {}, {}});
-      break;
-    }
-    default:
-      return "not a list";
+namespace {
+
+// A notification decided under the lock and sent after it.
+struct Pending {
+  bool is_notify = false;
+  unsigned code = 0;  // WM_COMMAND code
+  Hwnd from = kNoWindow;
+  Notify notify;
+};
+
+void SendPending(Hwnd window, int id, const Pending& p) {
+  if (p.is_notify) {
+    SendNotify(window, p.notify);
+  } else {
+    SendCommand(window, id, p.code, p.from);
   }
-  CurrentDriver().Wake();
+}
+
+}  // namespace
+
+std::string Select(Hwnd window, int id, const std::vector<int>& chosen) {
+  Pending p;
+  {
+    std::lock_guard lock(K().mutex);
+    Window *d, *c;
+    if (auto e = Target(window, id, &d, &c); !e.empty()) return e;
+    if (c == nullptr) return "no control";
+    const std::set<int> picked(chosen.begin(), chosen.end());
+    auto check_range = [&](std::size_t n) -> std::string {
+      for (int i : picked) {
+        if (i < 0 || static_cast<std::size_t>(i) >= n) return text::ToUtf8(text::Format(L"no item %d", i));
+      }
+      return {};
+    };
+    p.from = c->handle;
+    switch (c->control) {
+      case ControlKind::ListBox: {
+        if (auto e = check_range(c->items.size()); !e.empty()) return e;
+        if (picked.size() > 1 && !(c->style & kExtendedSel)) return "the list box takes one item";
+        for (std::size_t i = 0; i < c->items.size(); ++i) c->item_selected[i] = picked.count(static_cast<int>(i)) > 0;
+        if (!chosen.empty()) c->current = chosen.back();
+        MarkDirty(*c, kChangeItems);
+        p.code = LBN_SELCHANGE;
+        break;
+      }
+      case ControlKind::ListView: {
+        if (auto e = check_range(c->rows.size()); !e.empty()) return e;
+        if (picked.size() > 1 && (c->style & kSingleSel)) return "the list view takes one row";
+        for (std::size_t i = 0; i < c->rows.size(); ++i) c->rows[i].selected = picked.count(static_cast<int>(i)) > 0;
+        if (!chosen.empty()) c->mark = chosen.back();
+        MarkDirty(*c, kChangeItems);
+        p.is_notify = true;
+        p.notify = {c->handle, id, LVN_ITEMCHANGED, chosen.empty() ? -1 : chosen.back(), -1, 0, nullptr};
+        break;
+      }
+      case ControlKind::ComboBox: {
+        if (auto e = check_range(c->items.size()); !e.empty()) return e;
+        if (picked.size() != 1) return "a combo box takes one item";
+        c->current = *picked.begin();
+        c->text = c->items[c->current];
+        MarkDirty(*c, kChangeItems | kChangeText);
+        p.code = CBN_SELCHANGE;
+        break;
+      }
+      default:
+        return "not a list";
+    }
+  }
+  SendPending(window, id, p);
   return {};
 }
 
 std::string DoubleClick(Hwnd window, int id, int item) {
-  std::lock_guard lock(K().mutex);
-  Window *d, *c;
-  if (auto e = Target(window, id, &d, &c); !e.empty()) return e;
-  if (c == nullptr) return "no control";
-  if (c->control == ControlKind::ListBox) {
-    if (item >= 0) {
-      if (static_cast<std::size_t>(item) >= c->items.size()) return "no such item";
-      // The first click of the two selects the item.
-      if (!(c->style & kExtendedSel)) std::fill(c->item_selected.begin(), c->item_selected.end(), false);
-      c->item_selected[item] = true;
-      c->current = item;
-      MarkDirty(*c, kChangeItems);
+  Pending p;
+  {
+    std::lock_guard lock(K().mutex);
+    Window *d, *c;
+    if (auto e = Target(window, id, &d, &c); !e.empty()) return e;
+    if (c == nullptr) return "no control";
+    p.from = c->handle;
+    if (c->control == ControlKind::ListBox) {
+      if (item >= 0) {
+        if (static_cast<std::size_t>(item) >= c->items.size()) return "no such item";
+        // The first click of the two selects the item.
+        if (!(c->style & kExtendedSel)) std::fill(c->item_selected.begin(), c->item_selected.end(), false);
+        c->item_selected[item] = true;
+        c->current = item;
+        MarkDirty(*c, kChangeItems);
+      }
+      p.code = LBN_DBLCLK;
+    } else if (c->control == ControlKind::ListView) {
+      LParam data = 0;
+      if (item >= 0) {
+        if (static_cast<std::size_t>(item) >= c->rows.size()) return "no such row";
+        for (auto& r : c->rows) r.selected = false;
+        c->rows[item].selected = true;
+        c->mark = item;
+        data = c->rows[item].data;
+        MarkDirty(*c, kChangeItems);
+      }
+      p.is_notify = true;
+      p.notify = {c->handle, id, NM_DBLCLK, item, 0, data, nullptr};
+    } else {
+      return "not a list";
     }
-    K().queue.push_back({{window, WM_COMMAND, MakeWParam(id, LBN_DBLCLK), static_cast<LParam>(c->handle)}, {}, {}});
-  } else if (c->control == ControlKind::ListView) {
-    LParam data = 0;
-    if (item >= 0) {
-      if (static_cast<std::size_t>(item) >= c->rows.size()) return "no such row";
-      for (auto& r : c->rows) r.selected = false;
-      c->rows[item].selected = true;
-      c->mark = item;
-      data = c->rows[item].data;
-      MarkDirty(*c, kChangeItems);
-    }
-    Notify n{c->handle, id, NM_DBLCLK, item, 0, data, nullptr};
-    K().queue.push_back({{window, WM_NOTIFY, static_cast<WParam>(id), 0}, {}, std::make_shared<Notify>(n)});
-  } else {
-    return "not a list";
   }
-  CurrentDriver().Wake();
+  SendPending(window, id, p);
   return {};
 }
 
 std::string ColumnClick(Hwnd window, int id, int column) {
-  std::lock_guard lock(K().mutex);
-  Window *d, *c;
-  if (auto e = Target(window, id, &d, &c); !e.empty()) return e;
-  if (c == nullptr || c->control != ControlKind::ListView) return "not a list view";
-  if (column < 0 || static_cast<std::size_t>(column) >= c->columns.size()) return "no such column";
-  Notify n{c->handle, id, LVN_COLUMNCLICK, -1, column, 0, nullptr};
-  K().queue.push_back({{window, WM_NOTIFY, static_cast<WParam>(id), 0}, {}, std::make_shared<Notify>(n)});
-  CurrentDriver().Wake();
+  Pending p;
+  {
+    std::lock_guard lock(K().mutex);
+    Window *d, *c;
+    if (auto e = Target(window, id, &d, &c); !e.empty()) return e;
+    if (c == nullptr || c->control != ControlKind::ListView) return "not a list view";
+    if (column < 0 || static_cast<std::size_t>(column) >= c->columns.size()) return "no such column";
+    p.is_notify = true;
+    p.notify = {c->handle, id, LVN_COLUMNCLICK, -1, column, 0, nullptr};
+  }
+  SendPending(window, id, p);
   return {};
 }
 
@@ -225,6 +274,8 @@ std::string Key(Hwnd window, int id, unsigned vk) {
     target = c != nullptr ? c->handle : d->handle;
     K().focus = target;
   }
+  // Keys pass through the loop, as the program's own loop must see them.
+  Accepted();
   PostMessage(target, WM_KEYDOWN, vk, 0);
   PostMessage(target, WM_KEYUP, vk, 0);
   return {};
@@ -240,7 +291,7 @@ std::string FocusLost(Hwnd window, int id) {
     from = c->handle;
     if (K().focus == from) K().focus = kNoWindow;
   }
-  PostCommand(window, id, EN_KILLFOCUS, from);
+  SendCommand(window, id, EN_KILLFOCUS, from);
   return {};
 }
 
@@ -252,7 +303,8 @@ std::string Close(Hwnd window) {
     // A window disabled by a modal window above it takes no close either.
     if (!d->enabled) return "window is disabled";
   }
-  PostMessage(window, WM_CLOSE, 0, 0);
+  Accepted();
+  SendMessage(window, WM_CLOSE, 0, 0);
   return {};
 }
 
@@ -270,7 +322,8 @@ std::string Scroll(Hwnd window, int id, unsigned code, int pos) {
       return "the window has no scroll bar";
     }
   }
-  PostMessage(window, WM_VSCROLL, MakeWParam(code, static_cast<unsigned>(pos)), static_cast<LParam>(from));
+  Accepted();
+  SendMessage(window, WM_VSCROLL, MakeWParam(code, static_cast<unsigned>(pos)), static_cast<LParam>(from));
   return {};
 }
 
@@ -302,6 +355,7 @@ std::string Menu(Hwnd window, int popup) {
     owner = o->handle;
   }
   // The owner recomputes the items before the popup shows.
+  Accepted();
   SendMessage(owner, WM_INITMENUPOPUP, static_cast<WParam>(popup), 0);
   return {};
 }
@@ -319,7 +373,8 @@ std::string MenuItem(Hwnd window, int command) {
     if (!it->second) return "menu item is greyed";
     owner = o->handle;
   }
-  PostMessage(owner, WM_COMMAND, MakeWParam(static_cast<unsigned>(command), 0), 0);
+  Accepted();
+  SendMessage(owner, WM_COMMAND, MakeWParam(static_cast<unsigned>(command), 0), 0);
   return {};
 }
 
@@ -337,7 +392,8 @@ std::string BarButton(Hwnd window, int command) {
     if (!it->enabled) return "button is empty";
     owner = o->handle;
   }
-  PostMessage(owner, WM_COMMAND, MakeWParam(static_cast<unsigned>(command), BN_CLICKED), 0);
+  Accepted();
+  SendMessage(owner, WM_COMMAND, MakeWParam(static_cast<unsigned>(command), BN_CLICKED), 0);
   return {};
 }
 
@@ -355,10 +411,17 @@ std::string Adornment(Hwnd window, std::string_view which) {
     if (which != "help" && which != "ok" && which != "close") return "no such adornment";
     owner = o->handle;
   }
-  if (which == "help") PostMessage(owner, WM_HELP, 0, 0);
-  else if (which == "ok") PostMessage(owner, WM_COMMAND, MakeWParam(IDOK, BN_CLICKED), 0);
-  else PostMessage(owner, WM_CLOSE, 0, 0);
+  Accepted();
+  if (which == "help") {
+    SendMessage(owner, WM_HELP, 0, 0);
+  } else if (which == "ok") {
+    SendMessage(owner, WM_COMMAND, MakeWParam(IDOK, BN_CLICKED), 0);
+  } else {
+    SendMessage(owner, WM_CLOSE, 0, 0);
+  }
   return {};
 }
+
+void SetAcceptedHook(std::function<void()> hook) { accepted_hook = std::move(hook); }
 
 }  // namespace ui::input

@@ -1,13 +1,17 @@
 // User input delivered into the kernel, exactly as a user's input would arrive,
 // with the notifications it causes. User-interface thread only; the display
 // drivers and the automation channel are the callers. Every function checks that
-// the window (and control) exists and is enabled and returns an error text for
-// input that cannot be given (empty when done); nothing changes on an error.
+// the window (and control) exists and takes input (enabled, visible) and returns
+// an error text for input that cannot be given (empty when done); nothing
+// changes on an error.
 //
-// These run window procedures, so they may pump a nested loop (a dialog opened by
-// the input); callers must re-check their windows after they return.
+// The state change happens first, then the notification is sent (the key is
+// posted, so it passes through the message loop). A send runs window procedures
+// and may pump a nested loop (a dialog opened by the handler); callers must
+// re-check their windows after these return.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,5 +51,10 @@ std::string MenuItem(Hwnd window, int command);
 std::string BarButton(Hwnd window, int command);
 // Adornments: "help" (WM_HELP), "ok" (WM_COMMAND 1) or "close" (WM_CLOSE).
 std::string Adornment(Hwnd window, std::string_view which);
+
+// Called once, on this thread, when the next input has been taken and just
+// before its notification is sent (the automation channel answers then, so a
+// modal window opened by the handler does not hold the answer back).
+void SetAcceptedHook(std::function<void()> hook);
 
 }  // namespace ui::input
