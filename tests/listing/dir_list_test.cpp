@@ -3,8 +3,11 @@
 // back line by line into the remote pane.
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "ftp/login.h"
 #include "listing/dir_list.h"
+#include "platform/threads/threads.h"
 #include "scripted_connection.h"
 #include "shell/main_dialog.h"
 
@@ -157,6 +160,44 @@ TEST_F(DoDirListTest, LongLinesSplitAt500AndNtSwitchesOnce) {
   EXPECT_EQ(names[0], std::wstring(head, L'n'));
   EXPECT_EQ(names[1], L"notes.txt");
   Finish();
+}
+
+// As in the program: the listing runs on the worker thread while the
+// user-interface thread keeps serving the view's display requests.
+TEST_F(DoDirListTest, WorkerListsWhileTheUserInterfaceDrawsRows) {
+  host_type_detected = true;
+  std::string listing;
+  for (int i = 0; i < 2500; ++i) {
+    listing += "-rw-r--r--   1 ann  staff  " + std::to_string(i) + " Jan 15 10:30 f" + std::to_string(10000 + i) + "\r\n";
+  }
+  ftptest::Dialogue d;
+  d.Reply("220 ready").Expect("PWD").Reply("257 \"/big\"");
+  PlayListing(d, "LIST", listing);
+  Connect(d);
+
+  std::atomic<bool> done{false};
+  ASSERT_TRUE(threads::StartWorker([&] {
+    DoDirList();
+    done = true;
+  }));
+  int reads = 0;
+  while (!done) {
+    int rows = ui::ListViewCount(dlg.hwnd(), IDC_REMOTE_FILES);
+    if (rows > 0) {
+      std::wstring size = ui::ListViewItemText(dlg.hwnd(), IDC_REMOTE_FILES, rows - 1, COLUMN_SIZE);
+      EXPECT_FALSE(size.empty());
+      ++reads;
+    }
+    dlg.Drain();
+  }
+  threads::StopWorker();
+  dlg.Drain();
+  EXPECT_EQ(ui::ListViewCount(dlg.hwnd(), IDC_REMOTE_FILES), 2000);
+  EXPECT_EQ(ui::GetDlgItemText(dlg.hwnd(), IDC_REMOTE_PATH), L"/big");
+  EXPECT_EQ(ui::ListViewItemText(dlg.hwnd(), IDC_REMOTE_FILES, 0, COLUMN_NAME), L"f10000");
+  EXPECT_EQ(ui::ListViewItemText(dlg.hwnd(), IDC_REMOTE_FILES, 1999, COLUMN_SIZE), L"1999");
+  Finish();
+  RecordProperty("display_reads_during_listing", reads);
 }
 
 }  // namespace
