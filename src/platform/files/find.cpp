@@ -63,9 +63,14 @@ SystemTime LocalCalendar(time_t t) {
 }  // namespace
 
 bool MatchPattern(std::wstring_view pattern, std::wstring_view name) {
-  // A trailing ".*" also matches a name without any dot, so "*.*" matches all.
+  // A trailing ".*" also matches a name without any dot, so "*.*" matches all;
+  // a trailing "." matches the end of a name without an extension ("*." lists
+  // the names that have no dot).
   if (pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == L".*" &&
       Glob(pattern.substr(0, pattern.size() - 2), name))
+    return true;
+  if (pattern.size() >= 2 && pattern.back() == L'.' && name.find(L'.') == std::wstring_view::npos &&
+      Glob(pattern.substr(0, pattern.size() - 1), name))
     return true;
   return Glob(pattern, name);
 }

@@ -123,6 +123,7 @@ TEST_F(FilesTest, PatternsOfTheHandheld) {
       {L"a?c", L"abc", true},        {L"a?c", L"ac", false},          {L"*", L"x.y.z", true},
       {L"readme.*", L"README", true}, {L"*a*b", L"xaxxb", true},      {L"*a*b", L"xaxxbc", false},
       {L"file.txt", L"FILE.TXT", true}, {L"", L"x", false},
+      {L"*.", L"Makefile", true},    {L"*.", L"a.txt", false},        {L"make?ile.", L"MAKEFILE", true},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(c.match, files::MatchPattern(c.pattern, c.name))
