@@ -28,6 +28,7 @@ namespace {
 std::mutex capture_lock;
 std::vector<std::wstring> captured;
 int beeps = 0;
+std::string beep_kinds;
 std::deque<std::optional<std::wstring>> prompt_answers;
 bool answering = false;
 int prompts_shown = 0;
@@ -70,9 +71,10 @@ class CaptureDriver : public ui::Driver {
   ui::Size ScreenSize() const override { return {640, 480}; }
   ui::Size BaseUnits() const override { return {6, 12}; }
   int MeasureText(std::wstring_view text) const override { return static_cast<int>(text.size()) * 6; }
-  void MessageBeep(ui::Beep) override {
+  void MessageBeep(ui::Beep kind) override {
     std::lock_guard<std::mutex> hold(capture_lock);
     ++beeps;
+    beep_kinds.push_back(kind == ui::Beep::Information ? 'i' : 'e');
   }
   void LogLine(std::wstring_view text) override {
     std::lock_guard<std::mutex> hold(capture_lock);
@@ -105,6 +107,12 @@ void ResetCapture() {
   std::lock_guard<std::mutex> hold(capture_lock);
   captured.clear();
   beeps = 0;
+  beep_kinds.clear();
+}
+
+std::string Beeps() {
+  std::lock_guard<std::mutex> hold(capture_lock);
+  return beep_kinds;
 }
 
 void QueuePromptAnswers(std::vector<std::optional<std::wstring>> answers) {

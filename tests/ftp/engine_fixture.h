@@ -18,6 +18,8 @@ namespace enginetest {
 // The log lines kept since the last Reset (any thread).
 std::vector<std::wstring> LogLines();
 int BeepCount();
+// The sounds played since the last Reset: 'i' information, 'e' exclamation.
+std::string Beeps();
 void ResetCapture();
 // Answers the next prompts in order: a text is typed into the answer field and
 // OK pressed; nullopt presses Cancel. While answers are queued, prompts can be

@@ -477,6 +477,30 @@ TEST_F(TransferTest, FetchListingWritesTheListingFileSilently) {
   Finish(server);
 }
 
+TEST_F(TransferTest, BellPlaysSuccessAndFailureSounds) {
+  program_options.bell = 1;
+  program_options.passive_mode = 1;
+  ScriptedFtpServer server;
+  server.AddSession(Dialogue()
+                        .Reply("220 hi")
+                        .Expect("PASV").Pasv()
+                        .Expect("RETR ok").Reply("150 go").AcceptData().DataSend("abc").DataClose()
+                        .Reply("226 ok")
+                        .Expect("PASV").Pasv()
+                        .Expect("RETR empty").Reply("150 go").AcceptData().DataClose()
+                        .Reply("226 ok")
+                        .AwaitClose());
+  server.Start();
+  OpenControl(server);
+  current_type = L'I';
+  EXPECT_EQ(DoGet(ctrl_skt, L"\\", L"RETR ok", L"ok", L"ok", L'I'), 2);
+  EXPECT_EQ(enginetest::Beeps(), "i");
+  // Nothing received at all: the failure sound, though the reply is 226.
+  EXPECT_EQ(DoGet(ctrl_skt, L"\\", L"RETR empty", L"empty", L"empty", L'I'), 2);
+  EXPECT_EQ(enginetest::Beeps(), "ie");
+  Finish(server);
+}
+
 TEST_F(TransferTest, BusyOrUnconnectedTransfersAreRefused) {
   EXPECT_EQ(DoGet(-1, L"\\", L"RETR a", L"a", L"a", L'I'), 0);
   EXPECT_EQ(DoPut(-1, L"\\", L"STOR a", L"a", L'I'), 0);
