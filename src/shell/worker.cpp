@@ -6,6 +6,7 @@
 #include "operations/remote_ops.h"
 #include "platform/threads/threads.h"
 #include "platform/ui/messages.h"
+#include "shell/app.h"
 #include "shell/busy.h"
 
 namespace {
@@ -51,6 +52,8 @@ bool StartWorker(WorkerBody body, ui::Hwnd window, ui::WParam command) {
 }
 
 bool StartPatternBoxWorker(ui::Hwnd pattern_box) {
+  // A key still queued when the main dialog has gone starts nothing.
+  if (main_dialog == ui::kNoWindow) return false;
   return StartWorker(RemoteRefresh, pattern_box, ui::VK_RETURN);
 }
 
