@@ -4,7 +4,22 @@
 # the seed corpus in fuzz/corpus/<target>. New inputs go to a scratch corpus so
 # the seeds stay as committed. Exits non-zero on a crash, a sanitizer report or a
 # hang (an input that runs longer than 10 seconds).
+#
+#   bench/fuzz.sh [SECONDS]
+#   bench/fuzz.sh --reseed    rewrites the seeds from the parser test cases
 set -eu
+
+if [ "${1:-}" = "--reseed" ]; then
+  here=$(cd "$(dirname "$0")/.." && pwd)
+  out=${FUZZ_OUT:-$here/build-fuzz}
+  mkdir -p "$out" "$here/fuzz/corpus/parse_listing_line" "$here/fuzz/corpus/listing_read"
+  ${CXX_FUZZ:-clang++} -std=c++20 -I"$here/src" -I"$here/tests" -o "$out/write_corpus" \
+    "$here/fuzz/seed/write_corpus.cpp" "$here/tests/listing/parser_cases.cpp" \
+    "$here/src/listing/parsed_line.cpp" "$here/src/platform/text/encoding.cpp"
+  "$out/write_corpus" "$here/fuzz/corpus"
+  echo "seeds written to $here/fuzz/corpus"
+  exit 0
+fi
 
 seconds=${1:-60}
 here=$(cd "$(dirname "$0")/.." && pwd)
