@@ -2,7 +2,7 @@
 # Installs the Debian packages Corvane needs to build, run and test. Only what is
 # missing is installed; sudo is used when not root.
 set -euo pipefail
-want_build=(cmake g++ make ninja-build libgtest-dev libgmock-dev qt6-base-dev)
+want_build=(cmake g++ make ninja-build libgtest-dev libgmock-dev qt6-base-dev xdg-utils)
 want_test=(python3-pyftpdlib vsftpd curl lftp xvfb xauth clang libclang-rt-dev)
 pkgs=("${want_build[@]}")
 if [ "${1:-}" = "--test" ]; then pkgs+=("${want_test[@]}"); fi
