@@ -33,9 +33,10 @@ Window* FindControl(Hwnd dlg, int id) {
 void MarkDirty(Window& w, unsigned what) {
   auto& k = K();
   k.dirty[w.handle] |= what;
-  // One wake per batch: the user-interface thread clears the flag when it
-  // takes the batch.
-  if (!k.wake_pending.exchange(true) && !OnUiThread()) CurrentDriver().Wake();
+  // One wake per batch of a worker's changes: the user-interface thread clears
+  // the flag when it takes the batch. Its own changes need no wake; it takes
+  // them before it waits.
+  if (!OnUiThread() && !k.wake_pending.exchange(true)) CurrentDriver().Wake();
 }
 
 void NoteUiThread() {
@@ -108,7 +109,7 @@ bool Destroy(Hwnd h) {
     k.windows.erase(h);
     k.dirty.erase(h);
     k.changes.push_back({h, kChangeDestroyed});
-    if (!k.wake_pending.exchange(true) && !OnUiThread()) CurrentDriver().Wake();
+    if (!OnUiThread() && !k.wake_pending.exchange(true)) CurrentDriver().Wake();
   }
   if (is_top) NotifyWindowEvent("close", h);
   return true;
