@@ -62,17 +62,20 @@ bool App::WaitIdle(int timeout_ms, bool* modal) {
 }
 
 bool App::SetOptions(const std::vector<int>& toggles, const std::string& viewer) {
+  auto ok = [](const std::string& answer, const char* step) {
+    if (corvane_test::AutomationClient::Ok(answer)) return true;
+    ADD_FAILURE() << "options dialog, " << step << ": " << answer;
+    return false;
+  };
   if (!Command(2635)) return false;
   bool modal = false;
   if (!WaitIdle(10000, &modal) || !modal) return false;
   for (int id : toggles) {
-    if (!corvane_test::AutomationClient::Ok(client.Command("active", id))) return false;
+    if (!ok(client.Command("active", id), "check box")) return false;
   }
-  if (!viewer.empty() && !corvane_test::AutomationClient::Ok(client.Type("active", kViewerField, viewer))) {
-    return false;
-  }
-  if (!corvane_test::AutomationClient::Ok(client.Type("active", kTransSizeField, "4096"))) return false;
-  if (!corvane_test::AutomationClient::Ok(client.Command("active", 1))) return false;
+  if (!viewer.empty() && !ok(client.Type("active", kViewerField, viewer), "viewer")) return false;
+  if (!ok(client.Type("active", kTransSizeField, "4096"), "bytes per send")) return false;
+  if (!ok(client.Command("active", 1), "OK")) return false;
   return WaitIdle(10000);
 }
 
