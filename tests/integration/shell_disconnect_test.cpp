@@ -36,6 +36,14 @@ class ShellDisconnectTest : public ::testing::TestWithParam<bool> {
     ASSERT_EQ(app_.Title(app_.MainWindow()), "127.0.0.1") << app_.Dump();
     ASSERT_GT(app_.RowCount(dialog, 2230) + app_.RowCount(dialog, 2220), 0) << app_.Dump();
     ASSERT_NE(app_.Text(dialog, 2210), "");
+    // Idle and connected: the Connect worker's end disabled Abort again.
+    EXPECT_FALSE(app_.Enabled(dialog, 2610));
+    EXPECT_TRUE(app_.Enabled(dialog, 2620));
+    EXPECT_FALSE(app_.Enabled(dialog, 2625));
+    EXPECT_FALSE(app_.BarButtonEnabled(2610));
+    EXPECT_TRUE(app_.BarButtonEnabled(2620));
+    EXPECT_FALSE(app_.BarButtonEnabled(2625));
+    EXPECT_TRUE(app_.BarButtonEnabled(2635));
   }
   void ExpectDisconnectedLook() {
     const unsigned dialog = app_.MainDialog();
