@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/text/encoding.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/input.h"
 #include "platform/ui/json.h"
 #include "platform/ui/platform.h"
@@ -154,6 +155,15 @@ std::string WindowJson(const WindowSnapshot& w) {
   o.Add("modal", w.modal).Add("enabled", w.enabled).Add("visible", w.visible);
   o.Raw("pixels", RectJson(w.pixels)).Raw("client", RectJson(w.client));
   if (w.kind != WindowKind::TopLevel) o.Raw("units", RectJson(w.units));
+  if (w.kind == WindowKind::MessageBox) {
+    const unsigned icon = w.message_box_flags & 0xF0;
+    o.Add("icon", icon == MB_ICONEXCLAMATION   ? "exclamation"
+                  : icon == MB_ICONINFORMATION ? "information"
+                  : icon == MB_ICONQUESTION    ? "question"
+                  : icon == MB_ICONERROR       ? "error"
+                                               : "none");
+    o.Add("buttons", (w.message_box_flags & 0xF) == MB_YESNO ? "yes_no" : "ok");
+  }
   std::vector<std::string> controls;
   for (Hwnd c : w.children) {
     WindowSnapshot cs;

@@ -281,16 +281,19 @@ TEST_F(AutomationTest, WaitIdleWaitsForTheWorkerAndCountsAnOpenPromptAsIdle) {
   std::atomic<bool> release{false};
   ASSERT_TRUE(threads::StartWorker([&] {
     while (!release) threads::Sleep(5);
-    ui::MessageBox(ui::kNoWindow, L"Question", L"Corvane", ui::MB_YESNO);
+    ui::MessageBox(ui::kNoWindow, L"Question", L"Corvane", ui::MB_YESNO | ui::MB_ICONQUESTION);
   }));
-  std::string busy, idle, answered, final_idle;
+  std::string busy, idle, answered, final_idle, box_state;
   Drive([&](LineClient& c) {
     busy = c.Ask(R"({"op":"wait_idle","timeout_ms":50})");
     release = true;
     idle = c.Ask(R"({"op":"wait_idle","timeout_ms":3000})");
+    box_state = c.Ask(R"({"op":"state"})");
     answered = c.Ask(R"({"op":"command","window":"active","id":6})");
     final_idle = c.Ask(R"({"op":"wait_idle","timeout_ms":3000})");
   });
+  EXPECT_NE(box_state.find(R"("kind":"message_box")"), std::string::npos) << box_state;
+  EXPECT_NE(box_state.find(R"("icon":"question","buttons":"yes_no")"), std::string::npos) << box_state;
   EXPECT_EQ(busy, R"({"error":"timeout"})");
   EXPECT_EQ(idle, R"({"ok":true,"modal":true})");
   EXPECT_EQ(answered, R"({"ok":true})");

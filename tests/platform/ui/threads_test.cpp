@@ -112,6 +112,7 @@ TEST_F(ThreadsTest, ModalDialogAndMessageBoxFromAWorkerRunOnTheUiThread) {
   EXPECT_FALSE(ui::IsWindow(dlg));
   EXPECT_EQ(box_state.kind, ui::WindowKind::MessageBox);
   EXPECT_EQ(box_state.text, L"Corvane");
+  EXPECT_EQ(box_state.message_box_flags, static_cast<unsigned>(ui::MB_YESNO));
   EXPECT_EQ(box_result.load(), ui::IDYES);
   EXPECT_TRUE(ui::IsWindowEnabled(owner));
 }
