@@ -197,37 +197,41 @@ TEST_F(SettingsConnectTest, AnonymousLoginAsksForTheAddressOnceAndTimeoutsAreKep
   EXPECT_EQ(mail.text, L"me@example.test");
 }
 
-// Connect against pyftpdlib: the login, the initial directory, the listing, the
-// title and the buttons; then Connect again while connected.
-TEST_F(SettingsConnectTest, ConnectLogsInEntersTheInitialDirectoryAndLists) {
+// Connect against a real server: the login, the initial directory, the
+// listing, the title and the buttons; then Connect again while connected.
+class SettingsRealConnectTest : public SettingsConnectTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(SettingsRealConnectTest, ConnectLogsInEntersTheInitialDirectoryAndLists) {
   std::string why;
-  auto server = ftptest::StartPyftpdlib(&why);
+  auto server = GetParam() == "vsftpd" ? ftptest::StartVsftpd(&why) : ftptest::StartPyftpdlib(&why);
   if (!server) GTEST_SKIP() << why;
+  // The initial directory: a directory below the one that takes uploads.
+  const std::string dir = (server->upload_dir == "/" ? "" : server->upload_dir) + "/inner";
   std::filesystem::create_directories(server->upload_host_dir / "inner");
   std::ofstream(server->upload_host_dir / "inner" / "inside.txt") << "hello\n";
   std::ofstream(server->upload_host_dir / "outside.txt") << "top\n";
 
-  ASSERT_TRUE(app.StartWith(SessionLines("py", "127.0.0.1",
-                                         {"\"Uid\"=\"" + server->user + "\"", "\"Dir\"=\"/inner\"",
+  ASSERT_TRUE(app.StartWith(SessionLines("real", "127.0.0.1",
+                                         {"\"Uid\"=\"" + server->user + "\"", "\"Dir\"=\"" + dir + "\"",
                                           "\"FtpPort\"=dword:" + Hex(server->port),
                                           "\"Timeout\"=dword:00000064"})))
       << app.Dump();
   unsigned dlg = OpenHost();
   ASSERT_NE(dlg, 0u);
   ASSERT_TRUE(Select(dlg, 105, 0));
-  EXPECT_EQ(app.Text(dlg, 4040), "100");  // shown as stored; used as 65
+  EXPECT_EQ(app.Text(dlg, 4040), "100");  // shown as stored; used and saved as 65
   ASSERT_TRUE(App::Ok(app.Type(W(dlg), 109, server->password)));
   ASSERT_TRUE(App::Ok(app.Command(W(dlg), 1)));
   ASSERT_TRUE(app.WaitIdle(30000)) << app.Dump();
 
   const auto log = app.LogLines();
-  EXPECT_EQ(Count(log, "CWD /inner"), 1) << app.Dump();
+  EXPECT_EQ(Count(log, "CWD " + dir), 1) << app.Dump();
   const unsigned main = app.MainDialog();
   EXPECT_EQ(app.Title(app.MainWindow()), "127.0.0.1");
-  EXPECT_EQ(app.RowCount(main, 2230), 1) << app.Dump();
+  ASSERT_EQ(app.RowCount(main, 2230), 1) << app.Dump();
   auto files = app.Control(main, 2230);
   ASSERT_TRUE(files);
-  EXPECT_NE(files->Get("rows")->array.at(0).array.at(0).text.find("inside.txt"), std::string::npos);
+  EXPECT_EQ(files->Get("rows")->array.at(0).array.at(0).text, "inside.txt");
   EXPECT_FALSE(app.Enabled(main, 2610));
   EXPECT_TRUE(app.Enabled(main, 2620));
   EXPECT_FALSE(app.Enabled(main, 2625));
@@ -235,19 +239,22 @@ TEST_F(SettingsConnectTest, ConnectLogsInEntersTheInitialDirectoryAndLists) {
   EXPECT_TRUE(app.BarButtonEnabled(2620));
   EXPECT_TRUE(app.BarButtonEnabled(2635));
   EXPECT_FALSE(app.BarButtonEnabled(2625));
-  registry::SetFile(app.RegistryFile());
-  EXPECT_EQ(StoredValue(app.RegistryFile(), L"py", L"Timeout").dword, 65u);
+  EXPECT_EQ(StoredValue(app.RegistryFile(), L"real", L"Timeout").dword, 65u);
 
   // Connect while connected: "Already connected" in 2511 and no dialog. The
   // button is disabled now; the menu item (not re-greyed until its popup
   // opens) still sends the command, as a keyboard choice would.
+  const std::size_t mark = app.LogLines().size();
   ASSERT_TRUE(Answer(app.Request(R"({"op":"menu_item","window":"main_window","command":2610})")));
   ASSERT_TRUE(app.WaitIdle());
   EXPECT_EQ(app.Text(main, 2511), "Already connected");
   EXPECT_EQ(app.Active(), 0u);
+  EXPECT_TRUE(app.LogSince(mark).empty()) << app.Dump();
   ASSERT_TRUE(App::Ok(app.Command("main_dialog", 2650)));
   EXPECT_EQ(app.WaitExit(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Servers, SettingsRealConnectTest, ::testing::Values("pyftpdlib", "vsftpd"));
 
 struct FirewallCase {
   const char* name;
