@@ -257,6 +257,23 @@ TEST_F(StartupAutomation, EnterInTheLocalPatternBoxRelistsTheDeviceDirectory) {
   EXPECT_EQ(rows(), std::vector<std::string>{"trace.log"});
 }
 
+TEST_F(StartupAutomation, AboutButtonShowsTheVersionAndHostBox) {
+  Start();
+  child_->Send(R"({"op":"command","window":"main_dialog","id":2640,"code":0})");
+  ASSERT_TRUE(child_->Answer(kTimeout).has_value());
+  Value state = State();
+  const Value* box = FindWindow(state, "kind", "message_box");
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(Text(box->Get("title")), "About Corvane");
+  std::string text;
+  for (const Value& c : box->Get("controls")->array)
+    if (Text(c.Get("kind")) == "static") text = Text(c.Get("text"));
+  EXPECT_EQ(text.rfind("Corvane version 1.0.8 (CE)\r\n\r\n", 0), 0u) << text;
+  child_->Send(R"({"op":"command","window":"active","id":1,"code":0})");
+  ASSERT_TRUE(child_->Answer(kTimeout).has_value());
+  EXPECT_EQ(FindWindow(State(), "kind", "message_box"), nullptr);
+}
+
 TEST_F(StartupAutomation, CommandLineLongerThan259CharactersIsIgnoredWithALogLine) {
   Start({std::string(300, 'x')});
   State();
