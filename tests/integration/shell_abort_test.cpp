@@ -51,3 +51,27 @@ TEST(ShellAbortTest, AbortDuringTheLoginLeavesTheNotConnectedState) {
 }
 
 }  // namespace
+
+namespace {
+
+// The OK adornment while the connection dialog is open: the Connect worker is
+// stopped in its dialog, which closes; the program is idle and not connected.
+TEST(ShellAbortTest, OkAdornmentWhileTheConnectionDialogIsOpenEndsTheConnect) {
+  App app;
+  ASSERT_TRUE(app.StartWith()) << app.Dump();
+  const unsigned dialog = app.MainDialog();
+  ASSERT_TRUE(App::Ok(app.Command("main_dialog", 2610)));
+  ASSERT_NE(app.WaitForModal("DLG_HOST"), 0u) << app.Dump();
+  ASSERT_TRUE(App::Ok(app.Request(R"({"op":"adornment","window":"main_window","which":"ok"})")));
+  ASSERT_TRUE(app.WaitIdle()) << app.Dump();
+  EXPECT_EQ(app.Active(), 0u);
+  EXPECT_EQ(shellapp::Count(app.LogLines(), "Aborting thread before closing/exiting\n"), 1) << app.Dump();
+  EXPECT_TRUE(app.Enabled(dialog, 2610));
+  EXPECT_TRUE(app.BarButtonEnabled(2610));
+  EXPECT_TRUE(app.BarButtonEnabled(2635));
+  // And Connect works again.
+  ASSERT_TRUE(App::Ok(app.Command("main_dialog", 2610)));
+  EXPECT_NE(app.WaitForModal("DLG_HOST"), 0u) << app.Dump();
+}
+
+}  // namespace
