@@ -7,7 +7,6 @@
 #include "log/log.h"
 #include "platform/net/sockets.h"
 #include "platform/threads/threads.h"
-#include "ftp/reply_timeout.h"
 
 namespace {
 
@@ -34,20 +33,13 @@ int SendAll(int skt, const char* bytes, int count) {
   const int trans_size = EffectiveTransSize();
   const bool paced = SendsArePaced(trans_size);
   int sent = 0;
-  const int timeout_ms = ReplyTimeoutMs();
   while (sent < count) {
     int piece = std::min(count - sent, trans_size);
-    // A peer that takes nothing for the reply time-out is given up, as a
-    // silent one is when receiving.
-    int result = -1;
-    int err = net::WSAETIMEDOUT;
-    threads::Wait wait = threads::WaitWritable(skt, timeout_ms);
-    if (wait == threads::Wait::Ready) {
-      result = net::Send(skt, bytes + sent, piece);
-      err = net::LastError();
-    } else if (wait == threads::Wait::Error) {
-      err = net::WSAENOTSOCK;
-    }
+    // A send that cannot go on waits in the socket layer, which wakes on a stop
+    // request (Abort); a readiness check per piece would double the system
+    // calls of an upload.
+    int result = net::Send(skt, bytes + sent, piece);
+    int err = net::LastError();
     if (result < 0) {
       LogPrint(L"[%u] %u send %u", skt, static_cast<unsigned>(count - sent),
                static_cast<unsigned>(result));
