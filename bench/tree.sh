@@ -4,7 +4,8 @@
 # in the same run, three alternating runs each; prints the medians in files per
 # second and the ratio Corvane / lftp. Goal: a ratio of at least 0.5.
 #
-#   bench/tree.sh [BUILD_DIR]     (default: build)
+#   bench/tree.sh [BUILD_DIR]     (default: build; use an optimised build,
+#                                  a sanitizer build measures the sanitizers)
 set -eu
 
 BUILD=${1:-build}
