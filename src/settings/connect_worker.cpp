@@ -10,12 +10,11 @@
 #include "settings/session_profile.h"
 #include "shell/app.h"
 #include "shell/busy.h"
+#include "shell/main_dialog.h"
 
 std::atomic<bool> connecting{false};
 
 namespace {
-
-enum : int { IDC_CONNECT = 2610, IDC_OPTIONS = 2635, IDC_STATUS_TOP = 2511, IDC_STATUS_OPERATION = 2512 };
 
 void EnableConnectControls(bool enable) {
   ui::Hwnd bar = command_bar;

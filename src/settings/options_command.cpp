@@ -4,6 +4,7 @@
 #include "settings/options_command.h"
 #include "settings/program_options.h"
 #include "shell/app.h"
+#include "shell/main_dialog.h"
 
 void RunOptionsCommand(ui::Hwnd main_dialog) {
   const bool sorted_before = program_options.sort_by_name != 0;
@@ -11,7 +12,7 @@ void RunOptionsCommand(ui::Hwnd main_dialog) {
   ui::SendMessage(main_dialog, ui::WM_COMMAND, CMD_SHOW_TXTYPE, 0);
   // Switching Sort by Name off leaves the lists as they are.
   if (!sorted_before && program_options.sort_by_name != 0) {
-    SortFileList(main_dialog, 2130, COLUMN_NAME);
-    SortFileList(main_dialog, 2230, COLUMN_NAME);
+    SortFileList(main_dialog, IDC_LOCAL_FILES, COLUMN_NAME);
+    SortFileList(main_dialog, IDC_REMOTE_FILES, COLUMN_NAME);
   }
 }

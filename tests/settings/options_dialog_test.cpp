@@ -1,5 +1,8 @@
 // The Options dialog and the Options command, driven in-process through the
 // kernel as a user's input would arrive.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -186,6 +189,44 @@ TEST_F(OptionsDialogTest, SwitchingSortByNameOnSortsBothFileLists) {
   EXPECT_EQ(Names(2230), sorted);
   ClearFileList(main_dialog, 2130);
   ClearFileList(main_dialog, 2230);
+}
+
+}  // namespace
+
+namespace {
+
+// The help request starts the help program with "Corvane_pp.htp": the desktop
+// opener that stands for it is replaced on PATH by a script that records what
+// it was asked to open.
+TEST_F(OptionsDialogTest, HelpRequestOpensTheOptionsHelpPage) {
+  const std::filesystem::path bin = dir_ / "bin";
+  const std::filesystem::path help = dir_ / "help";
+  const std::filesystem::path record = dir_ / "opened.txt";
+  std::filesystem::create_directories(bin);
+  std::filesystem::create_directories(help);
+  std::ofstream(help / "Corvane_pp.htp.html") << "<html></html>\n";
+  {
+    std::ofstream script(bin / "xdg-open");
+    script << "#!/bin/sh\necho \"$1\" > '" << record.string() << "'\n";
+  }
+  std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
+  const std::string old_path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", (bin.string() + ":" + old_path).c_str(), 1);
+  setenv("CORVANE_HELP_DIR", help.c_str(), 1);
+
+  RunOptions([](ui::Hwnd dlg) {
+    ui::SendMessage(dlg, ui::WM_HELP, 0, 0);
+    Click(dlg, ui::IDCANCEL);
+  });
+  // The opener runs as its own process; give it a moment to write.
+  for (int i = 0; i < 200 && !std::filesystem::exists(record); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  setenv("PATH", old_path.c_str(), 1);
+  unsetenv("CORVANE_HELP_DIR");
+  std::ifstream in(record);
+  std::string opened;
+  std::getline(in, opened);
+  EXPECT_EQ(std::filesystem::path(opened).filename(), "Corvane_pp.htp.html");
 }
 
 }  // namespace
