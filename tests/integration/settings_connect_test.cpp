@@ -90,6 +90,10 @@ TEST_F(SettingsConnectTest, SessionListSaveDeleteAndTheResetValues) {
       << app.Dump();
   unsigned dlg = OpenHost();
   ASSERT_NE(dlg, 0u);
+  // While the dialog is open: Connect and the bar's Connect and Options are off.
+  EXPECT_FALSE(app.Enabled(app.MainDialog(), 2610));
+  EXPECT_FALSE(app.BarButtonEnabled(2610));
+  EXPECT_FALSE(app.BarButtonEnabled(2635));
   EXPECT_EQ(Items(app, dlg, 105), (std::vector<std::string>{"Alpha", "beta", "gamma"}));
   EXPECT_EQ(Items(app, dlg, 107).size(), 18u);
 
