@@ -1,0 +1,71 @@
+// Push buttons, check boxes and radio buttons. A click is given to the kernel,
+// which decides the new check state; the widget shows what the kernel holds.
+#include <QCheckBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+
+#include "platform/qt/control_view.h"
+#include "platform/qt/input_post.h"
+#include "platform/qt/text_qt.h"
+#include "platform/ui/input.h"
+#include "platform/ui/messages.h"
+
+namespace qt {
+namespace {
+
+class ButtonView : public ControlView {
+ public:
+  ButtonView(const ui::WindowSnapshot& s, QWidget* parent) : ControlView(s) {
+    switch (s.control) {
+      case ui::ControlKind::CheckBox:
+      case ui::ControlKind::ThreeState: {
+        auto* box = new QCheckBox(parent);
+        box->setTristate(s.control == ui::ControlKind::ThreeState);
+        button_ = box;
+        break;
+      }
+      case ui::ControlKind::RadioButton:
+      case ui::ControlKind::AutoRadioButton: {
+        auto* radio = new QRadioButton(parent);
+        radio->setAutoExclusive(false);  // the kernel clears the group
+        button_ = radio;
+        break;
+      }
+      default: {
+        auto* push = new QPushButton(parent);
+        push->setAutoDefault(false);
+        push->setDefault(s.control == ui::ControlKind::DefPushButton);
+        button_ = push;
+        break;
+      }
+    }
+    const ui::Hwnd dlg = dialog_, self = self_;
+    const int id = id_;
+    QObject::connect(button_, &QAbstractButton::clicked, button_, [dlg, self, id] {
+      PostInput(self, [dlg, id] { return ui::input::Command(dlg, id, ui::BN_CLICKED); });
+    });
+  }
+  QWidget* Widget() const override { return button_; }
+  void Apply(const ui::WindowSnapshot& s, unsigned what) override {
+    QSignalBlocker block(button_);
+    if (what & ui::kChangeText) button_->setText(ToQ(s.text));
+    if (!button_->isCheckable()) return;
+    if (auto* box = qobject_cast<QCheckBox*>(button_)) {
+      box->setCheckState(s.check == 2 ? Qt::PartiallyChecked : s.check == 1 ? Qt::Checked : Qt::Unchecked);
+    } else {
+      button_->setChecked(s.check != 0);
+    }
+  }
+
+ private:
+  QAbstractButton* button_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<ControlView> MakeButtonView(const ui::WindowSnapshot& s, QWidget* parent) {
+  return std::make_unique<ButtonView>(s, parent);
+}
+
+}  // namespace qt

@@ -1,0 +1,39 @@
+#include "platform/qt/control_view.h"
+
+#include "platform/ui/dialog_template.h"
+
+namespace qt {
+
+std::unique_ptr<ControlView> MakeControlView(const ui::WindowSnapshot& s, QWidget* parent) {
+  switch (s.control) {
+    case ui::ControlKind::Static:
+    case ui::ControlKind::GroupBox:
+      return MakeStaticView(s, parent);
+    case ui::ControlKind::PushButton:
+    case ui::ControlKind::DefPushButton:
+    case ui::ControlKind::CheckBox:
+    case ui::ControlKind::ThreeState:
+    case ui::ControlKind::RadioButton:
+    case ui::ControlKind::AutoRadioButton:
+      return MakeButtonView(s, parent);
+    case ui::ControlKind::Edit:
+      return MakeEditView(s, parent);
+    case ui::ControlKind::ComboBox:
+      return MakeComboView(s, parent);
+    case ui::ControlKind::ListBox:
+      return MakeListBoxView(s, parent);
+    case ui::ControlKind::ListView:
+      return MakeListViewView(s, parent);
+    case ui::ControlKind::ScrollBar:
+      return MakeScrollBarView(s, parent);
+  }
+  return MakeStaticView(s, parent);
+}
+
+Qt::Alignment TextAlignment(std::uint32_t style) {
+  if (style & ui::kAlignRight) return Qt::AlignRight | Qt::AlignTop;
+  if (style & ui::kAlignCenter) return Qt::AlignHCenter | Qt::AlignTop;
+  return Qt::AlignLeft | Qt::AlignTop;
+}
+
+}  // namespace qt

@@ -1,0 +1,83 @@
+#include "platform/qt/frame_view.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QStyle>
+
+#include "platform/qt/input_post.h"
+#include "platform/qt/scroll_requests.h"
+#include "platform/ui/dialog_template.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/input.h"
+
+namespace qt {
+namespace {
+
+constexpr int kScrollWidth = 14;
+constexpr int kIconSpace = 44;
+
+QStyle::StandardPixmap IconOf(unsigned flags) {
+  switch (flags & 0xF0) {
+    case ui::MB_ICONERROR: return QStyle::SP_MessageBoxCritical;
+    case ui::MB_ICONQUESTION: return QStyle::SP_MessageBoxQuestion;
+    case ui::MB_ICONEXCLAMATION: return QStyle::SP_MessageBoxWarning;
+    default: return QStyle::SP_MessageBoxInformation;
+  }
+}
+
+// The close box asks the kernel; the window goes when the kernel destroys it.
+void AskClose(ui::Hwnd window, QCloseEvent* event) {
+  event->ignore();
+  PostInput(ui::kNoWindow, [window] { return ui::input::Close(window); });
+}
+
+}  // namespace
+
+FrameView::FrameView(ui::Hwnd window) : QWidget(nullptr), window_(window) {
+  setAttribute(Qt::WA_DeleteOnClose, false);
+}
+
+void FrameView::closeEvent(QCloseEvent* event) { AskClose(window_, event); }
+
+DialogView::DialogView(const ui::WindowSnapshot& s, QWidget* parent, bool own_window)
+    : QWidget(parent, own_window ? Qt::Dialog : Qt::Widget),
+      dialog_(s.window),
+      own_window_(own_window),
+      client_(new QWidget(this)) {
+  if (s.kind == ui::WindowKind::MessageBox && (s.message_box_flags & 0xF0) != 0) {
+    icon_ = new QLabel(this);
+    const int size = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
+    icon_->setPixmap(style()->standardIcon(IconOf(s.message_box_flags), nullptr, this).pixmap(size, size));
+    icon_->setGeometry(8, 8, size, size);
+    icon_width_ = kIconSpace;
+  }
+  client_->setAutoFillBackground(false);
+}
+
+void DialogView::ShowFrame(const ui::WindowSnapshot& s, QPoint origin) {
+  const bool scrolled = s.has_scroll || (s.style & ui::kVScroll) != 0;
+  if (scrolled && scroll_ == nullptr) {
+    scroll_ = new QScrollBar(Qt::Vertical, this);
+    ConnectScrollRequests(scroll_, dialog_, 0, dialog_);
+    scroll_->show();
+  }
+  const int w = s.pixels.Width(), h = s.pixels.Height();
+  const int extra = icon_width_ + (scroll_ != nullptr ? kScrollWidth : 0);
+  client_->setGeometry(icon_width_, 0, w, h);
+  if (scroll_ != nullptr) {
+    scroll_->setGeometry(icon_width_ + w, 0, kScrollWidth, h);
+    ShowScroll(scroll_, s);
+  }
+  if (own_window_) {
+    setFixedSize(w + extra, h);
+    // A message box with an icon grows to the left, keeping its centre.
+    move(origin.x() + s.pixels.left - icon_width_ / 2, origin.y() + s.pixels.top);
+  } else {
+    setGeometry(origin.x() + s.pixels.left, origin.y() + s.pixels.top, w + extra, h);
+  }
+}
+
+void DialogView::closeEvent(QCloseEvent* event) { AskClose(dialog_, event); }
+
+}  // namespace qt

@@ -1,0 +1,53 @@
+// Widgets of windows that hold other windows: a top-level window (the main
+// window: command bar above, main dialog below) and a dialog's client area.
+#pragma once
+
+#include <QScrollBar>
+#include <QWidget>
+
+#include "platform/ui/driver.h"
+
+class QLabel;
+
+namespace qt {
+
+// A top-level window of a registered class. Its close box asks the kernel.
+class FrameView : public QWidget {
+ public:
+  explicit FrameView(ui::Hwnd window);
+  ui::Hwnd Window() const { return window_; }
+  // Height of the command bar above the client area.
+  int bar_height = 0;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  ui::Hwnd window_;
+};
+
+// A dialog: its controls sit on the client widget. Shown inside its owner (the
+// main dialog under the command bar) or as a window of its own (modal dialogs,
+// message boxes, the file-open dialog).
+class DialogView : public QWidget {
+ public:
+  DialogView(const ui::WindowSnapshot& s, QWidget* parent, bool own_window);
+  ui::Hwnd Dialog() const { return dialog_; }
+  QWidget* Client() const { return client_; }
+  bool OwnWindow() const { return own_window_; }
+  // Size, position (in the parent's client area or on the screen), own scroll bar.
+  void ShowFrame(const ui::WindowSnapshot& s, QPoint origin);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  ui::Hwnd dialog_;
+  bool own_window_;
+  QWidget* client_;
+  QScrollBar* scroll_ = nullptr;
+  QLabel* icon_ = nullptr;  // message boxes
+  int icon_width_ = 0;
+};
+
+}  // namespace qt

@@ -1,0 +1,45 @@
+#include "platform/qt/images_qt.h"
+
+#include <QPixmap>
+
+#include "resources/images.h"
+
+namespace qt {
+
+QImage ResourceImage(int id) {
+  const resources::Image* image = id == 0 ? nullptr : resources::FindImage(id);
+  if (image == nullptr || image->width <= 0 || image->height <= 0 ||
+      image->pixels.size() < static_cast<std::size_t>(image->width) * image->height) {
+    return {};
+  }
+  QImage out(image->width, image->height, QImage::Format_ARGB32);
+  for (int y = 0; y < image->height; ++y) {
+    auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+    for (int x = 0; x < image->width; ++x) {
+      const std::uint32_t p = image->pixels[static_cast<std::size_t>(y) * image->width + x];  // 0xRRGGBBAA
+      line[x] = qRgba(static_cast<int>(p >> 24), static_cast<int>((p >> 16) & 0xFF),
+                      static_cast<int>((p >> 8) & 0xFF), static_cast<int>(p & 0xFF));
+    }
+  }
+  return out;
+}
+
+QImage StripImage(int id, int index) {
+  const resources::Image* image = resources::FindImage(id);
+  if (image == nullptr || image->count <= 0 || index < 0 || index >= image->count) return {};
+  const QImage all = ResourceImage(id);
+  if (all.isNull()) return {};
+  const int w = image->width / image->count;
+  return all.copy(index * w, 0, w, image->height);
+}
+
+QIcon WindowIcon(int large_id, int small_id) {
+  QIcon icon;
+  for (int id : {large_id, small_id}) {
+    const QImage image = ResourceImage(id);
+    if (!image.isNull()) icon.addPixmap(QPixmap::fromImage(image));
+  }
+  return icon;
+}
+
+}  // namespace qt

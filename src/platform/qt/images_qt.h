@@ -1,0 +1,16 @@
+// The program's images (bitmap 101, icons 1016 and 1017) as Qt images.
+#pragma once
+
+#include <QIcon>
+#include <QImage>
+
+namespace qt {
+
+// The whole image of a resource id; a null image when there is none.
+QImage ResourceImage(int id);
+// Image index of a strip (count images side by side); null when out of range.
+QImage StripImage(int id, int index);
+// The window icon: both icon sizes.
+QIcon WindowIcon(int large_id, int small_id);
+
+}  // namespace qt

@@ -1,0 +1,21 @@
+// Input from Qt widgets into the kernel. The input runs on the kernel's loop as
+// a task, exactly as the automation channel's input does; afterwards the
+// window it was given to is shown again from the kernel, so a widget that
+// changed itself (a toggled check box, a moved scroll thumb) shows the
+// kernel's state even when the input was refused.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/ui/types.h"
+
+namespace qt {
+
+void PostInput(ui::Hwnd shown_again, std::function<std::string()> input);
+
+// Re-reads one window (and, for a dialog, its controls) into its widgets.
+// User-interface thread; does nothing when the Qt driver is not installed.
+void RefreshWindow(ui::Hwnd window);
+
+}  // namespace qt
