@@ -39,9 +39,12 @@ void MarkDirty(Window& w, unsigned what) {
   if (!OnUiThread() && !k.wake_pending.exchange(true)) CurrentDriver().Wake();
 }
 
+// The user-interface thread is the first thread other than the worker that
+// creates a window or runs the loop. The worker never becomes it: its calls
+// wait for the user-interface thread instead.
 void NoteUiThread() {
   auto& k = K();
-  if (!k.ui_thread_set) {
+  if (!k.ui_thread_set && !threads::IsWorkerThread()) {
     k.ui_thread = std::this_thread::get_id();
     k.ui_thread_set = true;
   }
@@ -49,7 +52,8 @@ void NoteUiThread() {
 
 bool OnUiThread() {
   auto& k = K();
-  return !k.ui_thread_set || k.ui_thread == std::this_thread::get_id();
+  if (!k.ui_thread_set) return !threads::IsWorkerThread();
+  return k.ui_thread == std::this_thread::get_id();
 }
 
 Hwnd NewHandle() { return K().next_handle++; }
