@@ -107,6 +107,22 @@ bool App::BarButtonEnabled(int command) {
   return false;
 }
 
+bool App::MenuItemEnabledAfterOpening(int command) {
+  if (!Ok(Request(R"({"op":"menu","window":"main_window","popup":0})"))) return false;
+  auto w = Window(MainWindow());
+  const Value* bar = w ? w->Get("command_bar") : nullptr;
+  const Value* menu = bar ? bar->Get("menu") : nullptr;
+  if (menu == nullptr) return false;
+  for (const Value& popup : menu->array) {
+    const Value* items = popup.Get("items");
+    if (items == nullptr) continue;
+    for (const Value& item : items->array) {
+      if (IntOf(item.Get("command")) == command) return item.Get("enabled") != nullptr && item.Get("enabled")->boolean;
+    }
+  }
+  return false;
+}
+
 unsigned App::WaitForModal(const std::string& template_name, int timeout_ms) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   while (std::chrono::steady_clock::now() < end) {

@@ -34,6 +34,8 @@ class App : public corvane_test::AutomationClient {
   std::string Text(unsigned window, int id);
   int RowCount(unsigned window, int id);  // list view rows or list box items
   bool BarButtonEnabled(int command);
+  // Opens the File popup (the menu state is computed then) and reads an item.
+  bool MenuItemEnabledAfterOpening(int command);
 
   // Waits until a modal window of this template is the active one.
   unsigned WaitForModal(const std::string& template_name, int timeout_ms = 10000);

@@ -44,6 +44,8 @@ class ShellDisconnectTest : public ::testing::TestWithParam<bool> {
     EXPECT_TRUE(app_.BarButtonEnabled(2620));
     EXPECT_FALSE(app_.BarButtonEnabled(2625));
     EXPECT_TRUE(app_.BarButtonEnabled(2635));
+    EXPECT_FALSE(app_.MenuItemEnabledAfterOpening(2610));
+    EXPECT_TRUE(app_.MenuItemEnabledAfterOpening(2620));
   }
   void ExpectDisconnectedLook() {
     const unsigned dialog = app_.MainDialog();
@@ -57,6 +59,8 @@ class ShellDisconnectTest : public ::testing::TestWithParam<bool> {
     EXPECT_TRUE(app_.BarButtonEnabled(2610));
     EXPECT_FALSE(app_.BarButtonEnabled(2620));
     EXPECT_FALSE(app_.BarButtonEnabled(2625));
+    EXPECT_TRUE(app_.MenuItemEnabledAfterOpening(2610));
+    EXPECT_FALSE(app_.MenuItemEnabledAfterOpening(2620));
   }
   std::unique_ptr<ftptest::RealServer> server_;
   App app_;
