@@ -2,6 +2,7 @@
 // pyftpdlib on loopback.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -183,6 +184,54 @@ TEST_F(ManageTest, LocalDeleteGoesOnPastAFileInUse) {
   EXPECT_FALSE(fs::exists(app_.Device() / "a"));
   EXPECT_FALSE(fs::exists(app_.Device() / "c"));
   EXPECT_EQ(app_.Items(2130), std::vector<std::string>{});
+}
+
+TEST_F(ManageTest, LocalMkDirRenameAndRmDir) {
+  for (const char* name : {"r1", "r2", "r3"}) WriteBytes(app_.Device() / "work" / name, name);
+  StartAndConnect();
+
+  // MkDir with the initial text left as it is makes nothing.
+  ASSERT_TRUE(app_.Command(2150));
+  ExpectModal("Enter new local directory name:");
+  ASSERT_TRUE(app_.AnswerPrompt("\\"));
+  ASSERT_TRUE(app_.WaitIdle());
+  EXPECT_EQ(app_.Text(2110), "\\");
+  // A typed path is made and becomes the current directory.
+  ASSERT_TRUE(app_.Command(2150));
+  ExpectModal("Enter new local directory name:");
+  ASSERT_TRUE(app_.AnswerPrompt("\\made"));
+  ASSERT_TRUE(app_.WaitIdle());
+  EXPECT_TRUE(fs::is_directory(app_.Device() / "made"));
+  EXPECT_EQ(app_.Text(2110), "\\made\\");
+
+  // ChgDir by typed name, then rename three with Cancel on the second: only the
+  // first is renamed.
+  ASSERT_TRUE(app_.Command(2140));
+  ExpectModal("Enter local directory name:");
+  ASSERT_TRUE(app_.AnswerPrompt("\\work"));
+  ASSERT_TRUE(app_.WaitIdle());
+  ASSERT_EQ(app_.Text(2110), "\\work\\");
+  ASSERT_TRUE(app_.Select(2130, {0, 1, 2}));
+  ASSERT_TRUE(app_.Command(2180));
+  ExpectModal("Enter new name for \"r1\":");
+  ASSERT_TRUE(app_.AnswerPrompt("renamed1"));
+  ExpectModal("Enter new name for \"r2\":");
+  ASSERT_TRUE(app_.CancelPrompt());
+  ASSERT_TRUE(app_.WaitIdle());
+  EXPECT_EQ(app_.Items(2130), (std::vector<std::string>{"r2", "r3", "renamed1"}));
+
+  // RmDir of \made from the root, after the confirmation with the whole path.
+  ASSERT_TRUE(app_.Select(2120, {0}));
+  ASSERT_TRUE(app_.DoubleClick(2120, 0));
+  ASSERT_EQ(app_.Text(2110), "\\");
+  ASSERT_TRUE(app_.SelectNames(2120, {"made"}));
+  ASSERT_TRUE(app_.Command(2160));
+  ExpectModal("Are you sure you want to delete \"\\made\"?");
+  ASSERT_TRUE(app_.AnswerYes());
+  ASSERT_TRUE(app_.WaitIdle());
+  EXPECT_FALSE(fs::exists(app_.Device() / "made"));
+  std::vector<std::string> dirs = app_.Items(2120);
+  EXPECT_EQ(std::count(dirs.begin(), dirs.end(), "made"), 0);
 }
 
 }  // namespace

@@ -64,6 +64,29 @@ TEST_F(ReceiveTest, FailedRetrInTheMiddleKeepsTheFirstAndSkipsTheRest) {
   EXPECT_EQ(std::count(commands.begin(), commands.end(), "RETR c"), 0);
 }
 
+TEST_F(ReceiveTest, SelectedFilesWithUnsafeNamesAreSkipped) {
+  Dialogue d = LoginDialogue();
+  AddListing(d, "/srv", {UnixFile("../up.txt", 2), UnixFile("plain.txt", 5), UnixFile("x\\y", 2)}, false);
+  d.Expect("TYPE I").Reply("200 Binary");
+  AddRetr(d, "plain.txt", "plain");
+  d.AwaitClose();
+  ScriptedFtpServer server;
+  server.AddSession(d);
+  server.Start();
+  Login(server);
+  DoDirList();
+  ui::ListViewSetSelected(main_dialog, IDC_REMOTE_FILES, -1, true);
+
+  ReceiveSelectedFiles();
+
+  ctrl_skt = CloseSocket(ctrl_skt);
+  server.WaitDone();
+  EXPECT_EQ(server.Failures(), std::vector<std::string>{});
+  EXPECT_EQ(DeviceTree(), std::vector<std::string>{"plain.txt"});
+  EXPECT_TRUE(HasLogLine(L"Skipping remote name \"../up.txt\": not usable as a local name"));
+  EXPECT_TRUE(HasLogLine(L"Skipping remote name \"x\\y\": not usable as a local name"));
+}
+
 // A hostile listing: a directory "..", links named "..", names holding "/" or
 // "\". Only the plain names are fetched, each skipped name is logged, and
 // nothing is written outside the receiving directory \in.
