@@ -24,7 +24,11 @@ fi
 cmake --build "$BUILD" --target bench_transfer_engine >/dev/null
 ENGINE=$BUILD/bench/bench_transfer_engine
 
-WORK=$(mktemp -d /tmp/corvane-bench-XXXXXX)
+# Files live in memory when possible, so that disk write-back does not swamp the
+# difference between the clients (TRANSFER_DIR overrides).
+BASE=${TRANSFER_DIR:-/dev/shm}
+[ -d "$BASE" ] && [ -w "$BASE" ] || BASE=/tmp
+WORK=$(mktemp -d "$BASE/corvane-bench-XXXXXX")
 VSFTPD_PID=
 cleanup() {
   if [ -n "$VSFTPD_PID" ]; then kill "$VSFTPD_PID" 2>/dev/null || true; wait "$VSFTPD_PID" 2>/dev/null || true; fi
@@ -94,22 +98,36 @@ check_same() {
 }
 
 : >"$WORK/eg"; : >"$WORK/cg"; : >"$WORK/ep"; : >"$WORK/cp"
+# Each copy is checked once, then every output is removed at once, so at most
+# three files of the test size exist.
+checked_get=0; checked_put=0
+after_get() {
+  if [ $checked_get -eq 0 ] && [ -f "$WORK/local/engine.bin" ]; then
+    check_same "$WORK/anon/pub/big.bin" "$WORK/local/engine.bin"; checked_get=1
+  fi
+  rm -f "$WORK/local/engine.bin" "$WORK/local/curl.bin"
+}
+after_put() {
+  if [ $checked_put -eq 0 ] && [ -f "$WORK/anon/pub/engine_up.bin" ]; then
+    check_same "$WORK/local/up.bin" "$WORK/anon/pub/engine_up.bin"; checked_put=1
+  fi
+  rm -f "$WORK/anon/pub/engine_up.bin" "$WORK/anon/pub/curl_up.bin"
+}
 for run in $(seq $RUNS); do
   if [ $((run % 2)) -eq 1 ]; then
-    engine_get >>"$WORK/eg"; curl_get >>"$WORK/cg"
-    engine_put >>"$WORK/ep"; curl_put >>"$WORK/cp"
+    engine_get >>"$WORK/eg"; after_get; curl_get >>"$WORK/cg"; after_get
+    engine_put >>"$WORK/ep"; after_put; curl_put >>"$WORK/cp"; after_put
   else
-    curl_get >>"$WORK/cg"; engine_get >>"$WORK/eg"
-    curl_put >>"$WORK/cp"; engine_put >>"$WORK/ep"
+    curl_get >>"$WORK/cg"; after_get; engine_get >>"$WORK/eg"; after_get
+    curl_put >>"$WORK/cp"; after_put; engine_put >>"$WORK/ep"; after_put
   fi
-  [ "$run" -eq 1 ] && { check_same "$WORK/anon/pub/big.bin" "$WORK/local/engine.bin"; check_same "$WORK/local/up.bin" "$WORK/anon/pub/engine_up.bin"; }
-  rm -f "$WORK/local/engine.bin" "$WORK/local/curl.bin" "$WORK/anon/pub/engine_up.bin" "$WORK/anon/pub/curl_up.bin"
 done
+[ $checked_get -eq 1 ] && [ $checked_put -eq 1 ] || { echo "engine copies missing" >&2; exit 1; }
 
 median() { sort -n "$1" | sed -n "$(( (RUNS + 1) / 2 ))p"; }
 rate() { echo "$BYTES / $1 / 1048576" | bc -l; }
 EG=$(median "$WORK/eg"); CG=$(median "$WORK/cg"); EP=$(median "$WORK/ep"); CP=$(median "$WORK/cp")
-printf 'file: %s MiB, TransSize 4096, passive binary, vsftpd on loopback, %d runs each\n' "$SIZE_MB" "$RUNS"
+printf 'file: %s MiB in %s, TransSize 4096, passive binary, vsftpd on loopback, %d runs each\n' "$SIZE_MB" "$BASE" "$RUNS"
 printf 'RETR seconds  engine: %s  curl: %s\n' "$(tr '\n' ' ' <"$WORK/eg")" "$(tr '\n' ' ' <"$WORK/cg")"
 printf 'STOR seconds  engine: %s  curl: %s\n' "$(tr '\n' ' ' <"$WORK/ep")" "$(tr '\n' ' ' <"$WORK/cp")"
 printf 'RETR median MiB/s  engine %.1f  curl %.1f  ratio %.3f (goal >= 0.9)\n' "$(rate "$EG")" "$(rate "$CG")" "$(echo "$CG / $EG" | bc -l)"
