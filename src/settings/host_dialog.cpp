@@ -97,8 +97,8 @@ void OnSave(ui::Hwnd dlg) {
     filling = true;
     ui::ComboAdd(dlg, IDC_HOST_SESSION, program_options.Session);
     filling = false;
+    ui::SetFocus(ui::GetDlgItem(dlg, IDC_HOST_SESSION));
   }
-  ui::SetFocus(ui::GetDlgItem(dlg, IDC_HOST_SESSION));
 }
 
 void OnDelete(ui::Hwnd dlg) {
