@@ -132,6 +132,7 @@ struct Kernel {
   std::map<Hwnd, unsigned> dirty;
   std::vector<WindowChange> changes;  // created/destroyed, in order
   std::atomic<bool> wake_pending{false};
+  unsigned long last_update = 0;  // tick of the last Update
   std::thread::id ui_thread;
   bool ui_thread_set = false;
   Hwnd focus = kNoWindow;

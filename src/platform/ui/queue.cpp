@@ -137,6 +137,17 @@ bool NextMessage(Message& out, std::shared_ptr<Notify>& notify, const std::funct
     }
     if (until && until()) return false;
     if (!k.queue.empty()) {
+      // A queue that never runs dry must not starve the display: changes are
+      // handed over at least every 50 ms.
+      const unsigned long tick = threads::TickCount();
+      if (!k.dirty.empty() && tick - k.last_update >= 50) {
+        k.last_update = tick;
+        std::vector<WindowChange> changes = TakeChanges();
+        lock.unlock();
+        CurrentDriver().Update(changes);
+        lock.lock();
+        continue;
+      }
       QueueItem item = std::move(k.queue.front());
       k.queue.pop_front();
       if (item.task) {
@@ -170,6 +181,7 @@ bool NextMessage(Message& out, std::shared_ptr<Notify>& notify, const std::funct
       if (wait_ms < 0 || left < wait_ms) wait_ms = left;
     }
     std::vector<WindowChange> changes = TakeChanges();
+    k.last_update = now;
     if (!changes.empty()) {
       lock.unlock();
       CurrentDriver().Update(changes);

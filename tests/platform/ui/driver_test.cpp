@@ -132,6 +132,28 @@ TEST_F(DriverTest, AWorkersManyChangesWakeTheDriverOncePerBatch) {
   EXPECT_TRUE(ChangesOf(ui::GetDlgItem(d, kText)) & ui::kChangeText);
 }
 
+TEST_F(DriverTest, AQueueThatNeverRunsDryStillUpdatesTheDisplay) {
+  constexpr unsigned kStep = ui::WM_USER + 7;
+  int steps = 0;
+  int updates_seen_during_stream = 0;
+  Hwnd d = ui::CreateDialog(kTestDialog, ui::kNoWindow, [&](Hwnd h, unsigned msg, ui::WParam, ui::LParam) -> ui::LResult {
+    if (msg != kStep) return msg == ui::WM_INITDIALOG;
+    ++steps;
+    ui::SetDlgItemText(h, kText, std::to_wstring(steps));
+    // Each step posts the next, so the queue is never empty for 300 ms.
+    if (!driver->Updates().empty()) ++updates_seen_during_stream;
+    static auto end = std::chrono::steady_clock::now();
+    if (steps == 1) end = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    if (std::chrono::steady_clock::now() < end) ui::PostMessage(h, kStep);
+    return 1;
+  });
+  PumpUntil([] { return false; }, 20);
+  driver->updates.clear();
+  ui::PostMessage(d, kStep);
+  PumpUntil([&] { return steps > 0 && updates_seen_during_stream > 0; }, 2000);
+  EXPECT_GT(updates_seen_during_stream, 0);
+}
+
 TEST_F(DriverTest, ModalWindowsArePresentedAndEnded) {
   Hwnd owner = MakeDialog();
   std::atomic<int> result{-5};
