@@ -200,7 +200,8 @@ TEST_F(ScriptedTest, AbortDuringStorRelistsTheRemoteSide) {
   StartAndConnect(d);
   ASSERT_TRUE(app_.SelectNames(2130, {"up.bin"}));
   ASSERT_TRUE(app_.Command(2310));
-  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  ASSERT_TRUE(app_.client.WaitForLog("150 Ok to send data.", 20000)) << app_.LogTail();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
   const int mark = static_cast<int>(app_.Log().size());
   ASSERT_TRUE(app_.Command(2625));
