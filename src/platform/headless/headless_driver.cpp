@@ -3,7 +3,10 @@
 // from the terminal, or cancelled.
 #include "platform/headless/headless_driver.h"
 
+#include <signal.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <chrono>
 #include <condition_variable>
@@ -21,7 +24,11 @@ namespace {
 class HeadlessDriver : public ui::Driver {
  public:
   explicit HeadlessDriver(const ui::PlatformOptions& options)
-      : screen_{options.screen_cx, options.screen_cy}, terminal_(::isatty(STDIN_FILENO) == 1) {}
+      : screen_{options.screen_cx, options.screen_cy}, terminal_(::isatty(STDIN_FILENO) == 1) {
+    // A reader that goes away (corvane --headless | head) stops the echo, not
+    // the program.
+    ::signal(SIGPIPE, SIG_IGN);
+  }
 
   std::string Name() const override { return "headless"; }
 
@@ -69,10 +76,15 @@ class HeadlessDriver : public ui::Driver {
     std::string line = text::ToUtf8(text);
     line += '\n';
     std::lock_guard lock(out_mutex_);
+    if (out_broken_) return;
     std::size_t done = 0;
     while (done < line.size()) {
       const ssize_t n = ::write(STDOUT_FILENO, line.data() + done, line.size() - done);
-      if (n <= 0) return;
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        out_broken_ = true;
+        return;
+      }
       done += static_cast<std::size_t>(n);
     }
   }
@@ -83,6 +95,7 @@ class HeadlessDriver : public ui::Driver {
   std::condition_variable cv_;
   bool woken_ = false;
   std::mutex out_mutex_;
+  bool out_broken_ = false;
 };
 
 }  // namespace

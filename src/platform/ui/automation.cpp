@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -170,7 +171,10 @@ void StdinLoop() {
   // The client is gone for good: the program is asked to close, as a user
   // closing its window would.
   c.active = false;
-  if (Hwnd w = WellKnownWindow("main_window"); w != kNoWindow) PostMessage(w, WM_CLOSE, 0, 0);
+  // Through the loop, so that a main window still being created gets it too.
+  RunOnUiThread([] {
+    if (Hwnd w = WellKnownWindow("main_window"); w != kNoWindow) PostMessage(w, WM_CLOSE, 0, 0);
+  });
 }
 
 // Binds a UNIX socket at path, refusing to replace anything but a stale socket.
@@ -227,6 +231,9 @@ bool Start(const std::string& path, std::string& error) {
     return false;
   }
   if (path == "-") {
+    // A client that closes our standard output ends the channel, not the
+    // program in the middle of a transfer.
+    ::signal(SIGPIPE, SIG_IGN);
     c.use_stdout = true;
     c.out_fd = STDOUT_FILENO;
     c.ever_connected = true;
