@@ -194,6 +194,37 @@ TEST_F(SendTest, TreeSendIntoAnExistingDirectoryWarnsAndGoesOn) {
   EXPECT_TRUE(HasLogLine(L"1 file transmitted, 0 directories created."));
 }
 
+// "#old" sorts before ".." in the directory list: being first does not make it
+// the ".." entry.
+TEST_F(SendTest, TreeSendOfTheFirstSortedDirectory) {
+  std::filesystem::create_directories(root_ / "#old");
+  Dialogue d = LoginDialogue();
+  AddListing(d, "/home/u", {}, false);
+  d.Expect("MKD #old").Reply("257 \"/home/u/#old\" created");
+  d.Expect("CWD #old").Reply("250 ok");
+  AddListing(d, "/home/u/#old", {}, false);
+  d.Expect("CWD /home/u").Reply("250 ok");
+  AddListing(d, "/home/u", {UnixDir("#old")}, false);
+  d.AwaitClose();
+  ScriptedFtpServer server;
+  server.AddSession(d);
+  server.Start();
+  Login(server);
+  DoDirList();
+  ListLocalDirectory(local_cwd);
+  ASSERT_EQ(ui::ListBoxText(main_dialog, IDC_LOCAL_DIRS, 0), L"#old");
+  SelectDirectories(IDC_LOCAL_DIRS, {L"#old"});
+  transfer_totals = TransferTotals{};
+  dirs_created = 0;
+
+  SendTree();
+
+  ctrl_skt = CloseSocket(ctrl_skt);
+  server.WaitDone();
+  EXPECT_EQ(server.Failures(), std::vector<std::string>{});
+  EXPECT_TRUE(HasLogLine(L"Created remote directory #old"));
+}
+
 TEST_F(SendTest, TreeStopsWhenMkdirFailsPermanently) {
   WriteFile("Docs/a.txt", "alpha");
   Dialogue d = LoginDialogue();
