@@ -40,7 +40,7 @@ void AddListing(Dialogue& d, const std::string& path, const std::vector<std::str
 // Login, the host-type questions of the first listing, and that listing.
 Dialogue ConnectDialogue(const std::string& path, const std::vector<std::string>& lines) {
   Dialogue d;
-  d.Reply("220 scripted server").Expect("USER u").Reply("331 Please specify the password.");
+  d.Reply("220 scripted server").Expect("USER u").Reply("331 Password required.");
   d.Expect("PASS p").Reply("230 Login successful.");
   d.Expect("PWD").Reply("257 \"" + path + "\" is the current directory");
   d.Expect("HELP").ReplyLines({"214-The following commands are recognized.",
