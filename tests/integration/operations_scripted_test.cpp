@@ -182,6 +182,8 @@ TEST_F(ScriptedTest, AbortDuringRetrLeavesAUsableConnection) {
   EXPECT_GE(partial, 1u << 20);
   EXPECT_LT(partial, big);
   EXPECT_EQ(app_.Items(2130), std::vector<std::string>{"big.bin"});
+  // The server saw its data connection closed under it.
+  EXPECT_EQ(server_.Failures(), std::vector<std::string>{"data not taken by the client"});
 
   ASSERT_TRUE(app_.SelectNames(2230, {"small.bin"}));
   ASSERT_TRUE(app_.Command(2320));
