@@ -160,7 +160,8 @@ TEST_F(WorkerTest, AbortDuringAReceiveReadsTheAbortReplyAndShowsThePartialFile) 
         EndWorker();
       },
       dialog_, ui::MakeWParam(2320, 0)));
-  ASSERT_TRUE(WaitUntil([] { return recv_file_open; })) << DumpLog();
+  // The received-byte count shows once data is flowing into the open file.
+  ASSERT_TRUE(WaitUntil([&] { return !ui::GetDlgItemText(dialog_, 2520).empty(); })) << DumpLog();
   std::this_thread::sleep_for(std::chrono::milliseconds(250));
   AbortRemoteOperation(dialog_);
   EXPECT_EQ(data_skt, -1);
@@ -206,7 +207,8 @@ TEST_F(WorkerTest, DisconnectDuringAConnectLeavesNoConnectingState) {
         EndWorker();
       },
       dialog_, ui::MakeWParam(2610, 0)));
-  ASSERT_TRUE(WaitUntil([] { return ctrl_skt != -1 && in_command.load() != 0; })) << DumpLog();
+  // in_command is raised (atomically) after ctrl_skt is stored: read it first.
+  ASSERT_TRUE(WaitUntil([] { return in_command.load() != 0 && ctrl_skt != -1; })) << DumpLog();
   DisconnectSession(dialog_, 2620);
   EXPECT_EQ(CountLog(L"Aborting thread before closing/exiting\n"), 1) << DumpLog();
   EXPECT_FALSE(connecting);
