@@ -22,6 +22,13 @@
 // - Input goes back into the kernel only through the functions of
 //   platform/ui/input.h, called on the user-interface thread (they run window
 //   procedures). Input for a window that no longer exists is dropped by them.
+//   Input given inside WaitForWork may open a modal window, whose nested loop
+//   calls WaitForWork again: the driver must allow that re-entry (Qt: nested
+//   processEvents is fine).
+// - Update: for a created window build its widget from GetWindowSnapshot (its
+//   controls are reported as created too); for a destroyed one drop it; for any
+//   other change read the snapshot again. Windows created and destroyed within
+//   one batch appear with both bits.
 // - Modal windows (dialogs run by DialogBox, message boxes, the file-open
 //   dialog) are ordinary kernel windows whose snapshot says modal; the driver is
 //   told with ModalStarted / ModalEnded so it can present them as it likes, and
