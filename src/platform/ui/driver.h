@@ -27,8 +27,9 @@
 //   processEvents is fine).
 // - Update: for a created window build its widget from GetWindowSnapshot (its
 //   controls are reported as created too); for a destroyed one drop it; for any
-//   other change read the snapshot again. Windows created and destroyed within
-//   one batch appear with both bits.
+//   other change read the snapshot again. Creations and destructions come
+//   first, in order (a window made and gone within one batch has both
+//   entries), then one entry per changed window that still exists.
 // - Modal windows (dialogs run by DialogBox, message boxes, the file-open
 //   dialog) are ordinary kernel windows whose snapshot says modal; the driver is
 //   told with ModalStarted / ModalEnded so it can present them as it likes, and
