@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "platform/text/encoding.h"
@@ -251,8 +252,12 @@ Hwnd ResolveWindow(const std::string& w) {
   return WellKnownWindow(w);
 }
 
-// Runs work on the user-interface thread and waits for its answer.
-std::string OnUi(std::function<std::string()> work, const std::atomic<bool>& stopping) {
+using Clock = std::chrono::steady_clock;
+
+// Runs work on the user-interface thread and waits for its answer; with a
+// deadline, gives up then (returning empty) and drops the late answer.
+std::string OnUi(std::function<std::string()> work, const std::atomic<bool>& stopping,
+                 std::optional<Clock::time_point> deadline = std::nullopt) {
   struct Slot {
     std::mutex m;
     std::condition_variable cv;
@@ -268,8 +273,9 @@ std::string OnUi(std::function<std::string()> work, const std::atomic<bool>& sto
     slot->cv.notify_all();
   });
   std::unique_lock lock(slot->m);
-  while (!slot->cv.wait_for(lock, std::chrono::milliseconds(100), [&] { return slot->done; })) {
+  while (!slot->cv.wait_for(lock, std::chrono::milliseconds(deadline ? 5 : 100), [&] { return slot->done; })) {
     if (stopping) return Error("the program is ending");
+    if (deadline && Clock::now() >= *deadline) return std::string();
   }
   return slot->answer;
 }
@@ -338,17 +344,18 @@ std::string HandleLine(std::string_view line, const std::atomic<bool>& stopping)
     const int timeout = f.Int("timeout_ms", 5000);
     if (!f.error.empty()) return Error(f.error);
     if (timeout < 0) return Error("\"timeout_ms\" must not be negative");
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout);
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeout);
     for (;;) {
+      // A user-interface thread busy past the deadline is not idle either.
       std::string a = OnUi(
           [] {
             if (!IsIdle()) return std::string();
             return json::Object().Add("ok", true).Add("modal", !ModalWindows().empty()).Str();
           },
-          stopping);
+          stopping, deadline);
       if (!a.empty()) return a;
       if (stopping) return Error("the program is ending");
-      if (std::chrono::steady_clock::now() >= deadline) return Error("timeout");
+      if (Clock::now() >= deadline) return Error("timeout");
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
   }

@@ -300,6 +300,24 @@ TEST_F(AutomationTest, WaitIdleWaitsForTheWorkerAndCountsAnOpenPromptAsIdle) {
   EXPECT_EQ(final_idle, R"({"ok":true,"modal":false})");
 }
 
+TEST_F(AutomationTest, WaitIdleKeepsItsTimeOutWhileTheUiThreadIsBusy) {
+  std::string busy, later;
+  std::atomic<bool> release{false};
+  Drive([&](LineClient& c) {
+    ui::RunOnUiThread([&] {
+      while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    const auto start = std::chrono::steady_clock::now();
+    busy = c.Ask(R"({"op":"wait_idle","timeout_ms":100})");
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took, std::chrono::milliseconds(1500));
+    release = true;
+    later = c.Ask(R"({"op":"wait_idle","timeout_ms":2000})");
+  });
+  EXPECT_EQ(busy, R"({"error":"timeout"})");
+  EXPECT_EQ(later, R"({"ok":true,"modal":false})");
+}
+
 TEST_F(AutomationTest, LogLinesAndWindowsAreEvents) {
   std::vector<std::string> events;
   Drive([&](LineClient& c) {
