@@ -4,6 +4,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "ftp/commands.h"
@@ -18,6 +21,7 @@
 #include "shell/app.h"
 #include "shell/busy.h"
 #include "shell/main_dialog.h"
+#include "shell/main_window.h"
 #include "shell_fixture.h"
 #include "support/scripted_ftp_server.h"
 
@@ -215,6 +219,31 @@ TEST_F(WorkerTest, DisconnectDuringAConnectLeavesNoConnectingState) {
   EXPECT_FALSE(IsBusy());
   EXPECT_EQ(ctrl_skt, -1);
   EXPECT_FALSE(connected);
+}
+
+}  // namespace
+
+namespace {
+
+// Close: the dialog goes, the options are saved, the quit message carries 0,
+// and input that still arrives afterwards starts nothing.
+TEST_F(WorkerTest, CloseSavesTheOptionsAndLaterInputIsIgnored) {
+  program_options.TxType = L'L';
+  CloseMainDialog(dialog_);
+  EXPECT_EQ(main_dialog, ui::kNoWindow);
+  EXPECT_FALSE(ui::IsWindow(dialog_));
+  std::ifstream reg(root_ / "registry.reg");
+  const std::string stored((std::istreambuf_iterator<char>(reg)), std::istreambuf_iterator<char>());
+  EXPECT_NE(stored.find("\"TxType\"=\"L8\""), std::string::npos) << stored;
+
+  EXPECT_EQ(MainWndProc(window_, ui::WM_COMMAND, ui::MakeWParam(2610, 0), 0), 0);
+  EXPECT_FALSE(StartPatternBoxWorker(window_));
+  EXPECT_FALSE(IsBusy());
+  EXPECT_FALSE(threads::WorkerRunning());
+  ui::Message m;
+  while (ui::GetMessage(m)) ui::DispatchMessage(m);
+  EXPECT_EQ(m.wparam, 0u);
+  EXPECT_FALSE(threads::WorkerRunning()) << "a queued command started a worker";
 }
 
 }  // namespace
