@@ -1,7 +1,15 @@
 // The platform's command-line options.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <vector>
+
+#include "platform/files/device_fs.h"
+#include "platform/registry/registry.h"
 
 #include "platform/ui/platform_options.h"
 
@@ -68,6 +76,71 @@ TEST(PlatformOptions, ValuesAreTaken) {
   EXPECT_EQ(d.screen_cx, 640);
   EXPECT_EQ(d.screen_cy, 480);
   EXPECT_FALSE(d.automation);
+}
+
+}  // namespace
+
+namespace {
+
+// Sets an environment variable for one scope.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value) {
+      ::setenv(name, value, 1);
+    } else {
+      ::unsetenv(name);
+    }
+  }
+  ~ScopedEnv() {
+    if (old_) {
+      ::setenv(name_, old_->c_str(), 1);
+    } else {
+      ::unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(PlatformOptions, RootAndRegistryComeFromTheOptionThenTheEnvironmentThenTheXdgDefaults) {
+  const auto base = std::filesystem::temp_directory_path() / ("corvane-options-" + std::to_string(::getpid()));
+  ui::PlatformOptions o;
+  std::string error;
+  {
+    ScopedEnv root("CORVANE_ROOT", (base / "env-root").c_str());
+    ScopedEnv reg("CORVANE_REGISTRY", (base / "env.reg").c_str());
+    ASSERT_TRUE(ui::ApplyPlatformOptions(o, error)) << error;
+    EXPECT_EQ(files::Root(), base / "env-root");
+    EXPECT_TRUE(std::filesystem::is_directory(base / "env-root"));  // created on first start
+    EXPECT_EQ(registry::File(), base / "env.reg");
+
+    o.root = base / "opt-root";
+    o.registry = base / "opt.reg";
+    ASSERT_TRUE(ui::ApplyPlatformOptions(o, error)) << error;
+    EXPECT_EQ(files::Root(), base / "opt-root");
+    EXPECT_EQ(registry::File(), base / "opt.reg");
+  }
+  {
+    ScopedEnv root("CORVANE_ROOT", nullptr);
+    ScopedEnv reg("CORVANE_REGISTRY", nullptr);
+    ScopedEnv data("XDG_DATA_HOME", (base / "data").c_str());
+    ScopedEnv config("XDG_CONFIG_HOME", (base / "config").c_str());
+    ASSERT_TRUE(ui::ApplyPlatformOptions(ui::PlatformOptions(), error)) << error;
+    EXPECT_EQ(files::Root(), base / "data" / "corvane" / "device");
+    EXPECT_EQ(registry::File(), base / "config" / "corvane" / "registry.reg");
+  }
+  // A root that cannot be a directory is refused with a message.
+  std::filesystem::create_directories(base);
+  { std::ofstream(base / "plain-file") << "x"; }
+  ui::PlatformOptions bad;
+  bad.root = base / "plain-file";
+  EXPECT_FALSE(ui::ApplyPlatformOptions(bad, error));
+  EXPECT_NE(error.find("plain-file"), std::string::npos);
+  std::filesystem::remove_all(base);
 }
 
 }  // namespace
