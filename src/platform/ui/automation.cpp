@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -144,6 +145,10 @@ void SocketLoop() {
       ::close(fd);
       continue;
     }
+    // A client that stops reading is dropped after a while instead of holding
+    // every thread that writes an event.
+    timeval limit{10, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
     {
       std::lock_guard lock(c.write_mutex);
       c.out_fd = fd;
