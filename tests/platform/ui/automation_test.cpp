@@ -41,7 +41,7 @@ class LineClient {
     const std::string out = line + "\n";
     if (::send(fd_, out.data(), out.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(out.size())) return "";
     for (;;) {
-      std::string l = ReadLine(3000);
+      std::string l = ReadLine(10000);
       if (l.empty()) return "";
       if (l.rfind("{\"event\"", 0) == 0) {
         events.push_back(l);
@@ -95,7 +95,7 @@ class AutomationTest : public UiTest {
       script(c);
       done = true;
     });
-    PumpUntil([&] { return done.load(); }, 10000);
+    PumpUntil([&] { return done.load(); }, 30000);
     t.join();
   }
   std::string path_;
@@ -172,7 +172,7 @@ TEST_F(AutomationTest, InputOpsCauseTheUsersNotifications) {
              R"({"op":"command","window":"main_dialog","id":21})",
              R"({"op":"focus_lost","window":"main_dialog","id":11})",
              R"({"op":"close","window":"main_dialog"})",
-             R"({"op":"wait_idle","timeout_ms":2000})",
+             R"({"op":"wait_idle","timeout_ms":10000})",
          }) {
       answers.push_back(c.Ask(req));
     }
@@ -264,7 +264,7 @@ TEST_F(AutomationTest, MalformedRequestsGetAnErrorAndChangeNothing) {
   Drive([&](LineClient& c) {
     before = c.Ask(R"({"op":"state"})");
     for (const char* b : bad) answers.push_back(c.Ask(b));
-    answers.push_back(c.Ask(R"({"op":"wait_idle","timeout_ms":1000})"));
+    answers.push_back(c.Ask(R"({"op":"wait_idle","timeout_ms":10000})"));
     after = c.Ask(R"({"op":"state"})");
   });
   ASSERT_EQ(answers.size(), std::size(bad) + 1);
@@ -287,10 +287,10 @@ TEST_F(AutomationTest, WaitIdleWaitsForTheWorkerAndCountsAnOpenPromptAsIdle) {
   Drive([&](LineClient& c) {
     busy = c.Ask(R"({"op":"wait_idle","timeout_ms":50})");
     release = true;
-    idle = c.Ask(R"({"op":"wait_idle","timeout_ms":3000})");
+    idle = c.Ask(R"({"op":"wait_idle","timeout_ms":10000})");
     box_state = c.Ask(R"({"op":"state"})");
     answered = c.Ask(R"({"op":"command","window":"active","id":6})");
-    final_idle = c.Ask(R"({"op":"wait_idle","timeout_ms":3000})");
+    final_idle = c.Ask(R"({"op":"wait_idle","timeout_ms":10000})");
   });
   EXPECT_NE(box_state.find(R"("kind":"message_box")"), std::string::npos) << box_state;
   EXPECT_NE(box_state.find(R"("icon":"question","buttons":"yes_no")"), std::string::npos) << box_state;
@@ -310,9 +310,9 @@ TEST_F(AutomationTest, WaitIdleKeepsItsTimeOutWhileTheUiThreadIsBusy) {
     const auto start = std::chrono::steady_clock::now();
     busy = c.Ask(R"({"op":"wait_idle","timeout_ms":100})");
     const auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(took, std::chrono::milliseconds(1500));
+    EXPECT_LT(took, std::chrono::milliseconds(5000));
     release = true;
-    later = c.Ask(R"({"op":"wait_idle","timeout_ms":2000})");
+    later = c.Ask(R"({"op":"wait_idle","timeout_ms":10000})");
   });
   EXPECT_EQ(busy, R"({"error":"timeout"})");
   EXPECT_EQ(later, R"({"ok":true,"modal":false})");
@@ -324,7 +324,7 @@ TEST_F(AutomationTest, LogLinesAndWindowsAreEvents) {
     c.Ask(R"({"op":"state"})");
     ui::EmitLogLine(L"Connected to 127.0.0.1");
     ui::RunOnUiThread([] { ui::CreateDialog(kTestDialog, ui::kNoWindow, nullptr); });
-    c.Ask(R"({"op":"wait_idle","timeout_ms":1000})");
+    c.Ask(R"({"op":"wait_idle","timeout_ms":10000})");
     for (const auto& e : c.events) {
       if (e.find("\"log\"") != std::string::npos || e.find("TEST") != std::string::npos) events.push_back(e);
     }

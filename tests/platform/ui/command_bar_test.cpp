@@ -122,7 +122,7 @@ TEST_F(FileOpenTest, ListsMatchingFilesAndReturnsTheChosenDevicePath) {
     after_missing = ui::GetDlgItemText(dlg, 1153);
     ui::RunOnUiThread([dlg] { ui::input::DoubleClick(dlg, 1120, 0); });
   });
-  EXPECT_TRUE(PumpUntil([&] { return done == 1; }, 5000));
+  EXPECT_TRUE(PumpUntil([&] { return done == 1; }));
   user.join();
   EXPECT_EQ(listed, std::vector<std::wstring>{L"get.txt"});
   EXPECT_EQ(after_missing, L"File not found.");
@@ -143,7 +143,7 @@ TEST_F(FileOpenTest, CancelReturnsFalseAndLeavesTheResult) {
     Hwnd dlg = AwaitModal();
     ui::RunOnUiThread([dlg] { ui::input::Command(dlg, ui::IDCANCEL, ui::BN_CLICKED); });
   });
-  EXPECT_TRUE(PumpUntil([&] { return done == 1; }, 5000));
+  EXPECT_TRUE(PumpUntil([&] { return done == 1; }));
   user.join();
   EXPECT_FALSE(ok);
   EXPECT_EQ(request.result, L"unchanged");

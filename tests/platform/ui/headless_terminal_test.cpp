@@ -83,7 +83,7 @@ TEST_F(HeadlessTerminalTest, EditsAreAskedInOrderWithThePasswordHiddenThenTheDef
     Eventually([&] { return !EchoOff(); });
     echoed = Echoed();
   });
-  EXPECT_TRUE(PumpUntil([&] { return result != -5; }, 5000));
+  EXPECT_TRUE(PumpUntil([&] { return result != -5; }));
   user.join();
   EXPECT_EQ(result.load(), 7);
   EXPECT_EQ(edit, L"typed");
@@ -99,7 +99,7 @@ TEST_F(HeadlessTerminalTest, AMessageBoxTakesYesAndALostTerminalCancels) {
     AwaitModal();
     Write("y\n");
   });
-  EXPECT_TRUE(PumpUntil([&] { return answer != -5; }, 5000));
+  EXPECT_TRUE(PumpUntil([&] { return answer != -5; }));
   user.join();
   EXPECT_EQ(answer.load(), ui::IDYES);
 
@@ -112,7 +112,7 @@ TEST_F(HeadlessTerminalTest, AMessageBoxTakesYesAndALostTerminalCancels) {
     ::close(master_);
     master_ = -1;
   });
-  EXPECT_TRUE(PumpUntil([&] { return answer != -5; }, 5000));
+  EXPECT_TRUE(PumpUntil([&] { return answer != -5; }));
   gone.join();
   EXPECT_EQ(answer.load(), ui::IDNO);
 }

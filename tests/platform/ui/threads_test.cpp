@@ -59,8 +59,7 @@ TEST_F(ThreadsTest, AWorkersControlChangeTakesEffectWithoutTheUiThread) {
     done = true;
   }));
   // The user-interface thread does not pump: the worker still finishes.
-  for (int i = 0; i < 200 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  ASSERT_TRUE(done);
+  ASSERT_TRUE(Eventually([&] { return done.load(); }));
   EXPECT_EQ(read_back, L"from the worker");
   EXPECT_EQ(ui::ListBoxCount(d, kList), 1);
 }
@@ -103,7 +102,7 @@ TEST_F(ThreadsTest, ModalDialogAndMessageBoxFromAWorkerRunOnTheUiThread) {
     ui::GetWindowSnapshot(box, box_state);
     ui::RunOnUiThread([box] { ui::input::Command(box, ui::IDYES, ui::BN_CLICKED); });
   });
-  EXPECT_TRUE(PumpUntil([&] { return box_result != -5; }, 5000));
+  EXPECT_TRUE(PumpUntil([&] { return box_result != -5; }));
   user.join();
   EXPECT_TRUE(owner_disabled);
   EXPECT_EQ(edit_text, L"typed");

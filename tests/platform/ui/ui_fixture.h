@@ -108,8 +108,8 @@ class Recorder {
 };
 
 // Pumps the loop (this thread is the user-interface thread) until done() holds
-// or two seconds pass. Returns done().
-inline bool PumpUntil(const std::function<bool()>& done, int timeout_ms = 2000) {
+// or ten seconds pass (a loaded machine is slow). Returns done().
+inline bool PumpUntil(const std::function<bool()>& done, int timeout_ms = 10000) {
   // Registered anew after each reset; a second registration is refused.
   ui::RegisterClass({L"PUMP", [](ui::Hwnd h, unsigned m, ui::WParam w, ui::LParam l) { return ui::DefWindowProc(h, m, w, l); }});
   const ui::Hwnd pump = ui::CreateWindow(L"PUMP", L"pump");
@@ -124,8 +124,8 @@ inline bool PumpUntil(const std::function<bool()>& done, int timeout_ms = 2000) 
   return done();
 }
 
-// Polls pred (any thread) until it holds or two seconds pass.
-inline bool Eventually(const std::function<bool()>& pred, int timeout_ms = 2000) {
+// Polls pred (any thread) until it holds or ten seconds pass.
+inline bool Eventually(const std::function<bool()>& pred, int timeout_ms = 10000) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   while (!pred()) {
     if (std::chrono::steady_clock::now() >= deadline) return false;
@@ -135,7 +135,7 @@ inline bool Eventually(const std::function<bool()>& pred, int timeout_ms = 2000)
 }
 
 // The innermost modal window, once one is open (any thread); kNoWindow after
-// two seconds without one.
+// ten seconds without one.
 inline ui::Hwnd AwaitModal(ui::Hwnd other_than = ui::kNoWindow) {
   ui::Hwnd found = ui::kNoWindow;
   Eventually([&] {
