@@ -79,9 +79,8 @@ TEST_P(DetectHostTypeCases, SendsAndDecidesAsStated) {
   const DetectCase& c = GetParam();
   session_profile.Type = c.start_type;
   // Buttons start in the opposite state so that every one is seen to be set.
-  for (int id : {IDC_REMOTE_MKDIR, IDC_REMOTE_RMDIR, IDC_REMOTE_RENAME, IDC_REMOTE_DELETE}) {
-    ui::EnableDlgItem(dlg.hwnd(), id, !c.buttons[0]);
-  }
+  const int buttons[] = {IDC_REMOTE_MKDIR, IDC_REMOTE_RMDIR, IDC_REMOTE_RENAME, IDC_REMOTE_DELETE};
+  for (int i = 0; i < 4; ++i) ui::EnableDlgItem(dlg.hwnd(), buttons[i], !c.buttons[i]);
   ftptest::Dialogue d;
   d.Reply("220 ready");
   std::vector<std::string> expected;

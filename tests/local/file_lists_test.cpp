@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "local/file_lists.h"
+#include "platform/ui/driver.h"
 #include "platform/ui/input.h"
 #include "settings/program_options.h"
 #include "test_dialog.h"
@@ -20,6 +21,24 @@ class FileLists : public ::testing::Test {
   ui::Hwnd d() const { return dlg.hwnd(); }
   TestDialog dlg;
 };
+
+TEST_F(FileLists, ColumnsHaveTheirHeadersWidthsAndAlignment) {
+  for (int id : {IDC_LOCAL_FILES, IDC_REMOTE_FILES}) {
+    ui::WindowSnapshot view;
+    ASSERT_TRUE(ui::GetWindowSnapshot(ui::GetDlgItem(d(), id), view));
+    ASSERT_EQ(view.columns.size(), 3u);
+    const struct {
+      const wchar_t* header;
+      int width;
+      ui::Align align;
+    } expected[] = {{L"Name", 90, ui::Align::Left}, {L"Date", 55, ui::Align::Left}, {L"Size", 50, ui::Align::Right}};
+    for (std::size_t c = 0; c < 3; ++c) {
+      EXPECT_EQ(view.columns[c].header, expected[c].header);
+      EXPECT_EQ(view.columns[c].width, expected[c].width);
+      EXPECT_EQ(view.columns[c].align, static_cast<int>(expected[c].align));
+    }
+  }
+}
 
 TEST_F(FileLists, RowsKeepTheirTextsAndDateAndSizeComeOnRequest) {
   AddFileRow(d(), IDC_REMOTE_FILES, L"notes.txt", L"Jan 15 10:30", L"1234");
