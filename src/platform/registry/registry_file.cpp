@@ -54,7 +54,10 @@ std::filesystem::path MoveAside(const std::filesystem::path& file) {
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%S", &local);
   std::filesystem::path target = file.string() + ".corrupt-" + stamp;
-  for (int n = 2; std::filesystem::exists(target) && n < 1000; ++n) {
+  // A name the file system refuses (too long) is not an exception: the rename
+  // below then fails and the file stays where it is, untouched.
+  std::error_code ec;
+  for (int n = 2; std::filesystem::exists(target, ec) && n < 1000; ++n) {
     target = file.string() + ".corrupt-" + stamp + "-" + std::to_string(n);
   }
   if (std::rename(file.c_str(), target.c_str()) != 0) return {};

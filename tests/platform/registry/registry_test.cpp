@@ -177,6 +177,18 @@ TEST_F(RegistryTest, CorruptFileIsMovedAsideNeverOverwritten) {
   EXPECT_EQ(registry::ERROR_SUCCESS, registry::QueryValue(kKey, L"TransSize", &v));
 }
 
+// A name so long that no time-stamped name fits beside it: the corrupt file
+// cannot be moved aside, so it is left as it is and never written over.
+TEST_F(RegistryTest, CorruptFileThatCannotBeMovedAsideIsLeftAlone) {
+  file_ = dir_ / std::string(240, 'r');
+  WriteFile("not a registry\n");
+  registry::SetFile(file_);
+  EXPECT_TRUE(registry::TakeMovedAside().empty());
+  EXPECT_FALSE(registry::KeyExists(L"Software"));
+  EXPECT_EQ(registry::ERROR_ACCESS_DENIED, registry::SetDword(kKey, L"UserFlags", 160));
+  EXPECT_EQ("not a registry\n", FileText(file_));
+}
+
 TEST_F(RegistryTest, FileReachedThroughALinkStaysWhereItIs) {
   std::filesystem::create_directories(dir_ / "dotfiles");
   std::filesystem::create_directories(file_.parent_path());
