@@ -27,8 +27,10 @@ export CORVANE_BIN="$PWD/$build/corvane" SHOT_WORK="$work" SHOT_OUT="$PWD/$out"
 run() {
   local size=$1
   shift
-  SHOT_SIZE=$size xvfb-run -a -s "-screen 0 ${size}x24 -nolisten tcp" python3 - "$@" <<'PY'
-import json, os, socket, subprocess, sys, time
+  # Room for a window manager's frame around the window.
+  local w=${size%x*} h=${size#*x}
+  SHOT_SIZE=$size xvfb-run -a -s "-screen 0 $((w + 40))x$((h + 60))x24 -nolisten tcp" python3 - "$@" <<'PY'
+import json, os, shutil, socket, subprocess, sys, time
 
 work, out, size = os.environ["SHOT_WORK"], os.environ["SHOT_OUT"], os.environ["SHOT_SIZE"]
 sock_path = os.path.join(work, "auto.sock")
@@ -36,6 +38,13 @@ root = os.path.join(work, "root-" + size)
 os.makedirs(root, exist_ok=True)
 env = dict(os.environ, CORVANE_ROOT=root, CORVANE_REGISTRY=os.path.join(work, "reg-%s.reg" % size))
 env.pop("QT_QPA_PLATFORM", None)
+# A window manager draws the captions of the windows, when one is installed.
+wm = None
+for name in ("openbox", "twm"):
+    if shutil.which(name):
+        wm = subprocess.Popen([name], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        time.sleep(0.5)
+        break
 prog = subprocess.Popen([os.environ["CORVANE_BIN"], "--automation=" + sock_path, "--screen=" + size],
                         env=env, stdout=subprocess.DEVNULL)
 for _ in range(200):
@@ -60,7 +69,9 @@ ask({"op": "wait_idle"})
 for step in sys.argv[1:]:
     if step.startswith("shot "):
         time.sleep(0.8)  # the driver repaints
-        subprocess.run(["import", "-window", "root", os.path.join(out, step[5:] + ".png")], check=True)
+        # The screen less its empty border.
+        subprocess.run(["import", "-window", "root", "-trim", "+repage", os.path.join(out, step[5:] + ".png")],
+                       check=True)
     else:
         ask(json.loads(step))
         time.sleep(0.2)
@@ -70,6 +81,8 @@ try:
 except subprocess.TimeoutExpired:
     prog.kill()
     sys.exit("screenshot.sh: the program did not end after Close")
+if wm:
+    wm.terminate()
 PY
 }
 

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QStyle>
 
 #include "platform/qt/control_view.h"
 #include "platform/qt/input_post.h"
@@ -47,9 +48,23 @@ class ButtonView : public ControlView {
     });
   }
   QWidget* Widget() const override { return button_; }
+  // Room the indicator and its gap (or a push button's frame) take beside the text.
+  int IndicatorSpace() const {
+    QStyle* st = button_->style();
+    if (qobject_cast<QCheckBox*>(button_) != nullptr) {
+      return st->pixelMetric(QStyle::PM_IndicatorWidth) + st->pixelMetric(QStyle::PM_CheckBoxLabelSpacing);
+    }
+    if (qobject_cast<QRadioButton*>(button_) != nullptr) {
+      return st->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth) + st->pixelMetric(QStyle::PM_RadioButtonLabelSpacing);
+    }
+    return 4;
+  }
   void Apply(const ui::WindowSnapshot& s, unsigned what) override {
     QSignalBlocker block(button_);
-    if (what & ui::kChangeText) button_->setText(ToQ(s.text));
+    if (what & (ui::kChangeText | ui::kChangeGeometry | ui::kChangeCreated)) {
+      button_->setText(ToQ(s.text));
+      FitTextWidth(button_, button_->text(), IndicatorSpace());
+    }
     if (!button_->isCheckable()) return;
     if (auto* box = qobject_cast<QCheckBox*>(button_)) {
       box->setCheckState(s.check == 2 ? Qt::PartiallyChecked : s.check == 1 ? Qt::Checked : Qt::Unchecked);

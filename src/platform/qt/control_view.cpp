@@ -1,5 +1,7 @@
 #include "platform/qt/control_view.h"
 
+#include <QFontMetrics>
+
 #include "platform/ui/dialog_template.h"
 
 namespace qt {
@@ -28,6 +30,18 @@ std::unique_ptr<ControlView> MakeControlView(const ui::WindowSnapshot& s, QWidge
       return MakeScrollBarView(s, parent);
   }
   return MakeStaticView(s, parent);
+}
+
+void FitTextWidth(QWidget* w, const QString& text, int extra) {
+  QWidget* parent = w->parentWidget();
+  QFont font = parent != nullptr ? parent->font() : w->font();
+  const int full = font.pixelSize();
+  const QString shown = QString(text).remove(QLatin1Char('&'));
+  for (int size = full; size >= full - 2 && size > 0; --size) {
+    font.setPixelSize(size);
+    if (QFontMetrics(font).horizontalAdvance(shown) + extra <= w->width()) break;
+  }
+  if (font != w->font()) w->setFont(font);
 }
 
 Qt::Alignment TextAlignment(std::uint32_t style) {

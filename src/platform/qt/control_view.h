@@ -43,6 +43,11 @@ std::unique_ptr<ControlView> MakeListBoxView(const ui::WindowSnapshot& s, QWidge
 std::unique_ptr<ControlView> MakeListViewView(const ui::WindowSnapshot& s, QWidget* parent);
 std::unique_ptr<ControlView> MakeScrollBarView(const ui::WindowSnapshot& s, QWidget* parent);
 
+// Narrows the widget's font, a pixel at a time and at most by two, when its
+// one-line text (plus extra pixels of indicator or frame) would not fit its
+// width, so that a template's label stays whole on screen.
+void FitTextWidth(QWidget* w, const QString& text, int extra);
+
 // Qt alignment of a static text's or column's alignment.
 Qt::Alignment TextAlignment(std::uint32_t style);
 

@@ -53,6 +53,12 @@ DialogView::DialogView(const ui::WindowSnapshot& s, QWidget* parent, bool own_wi
     icon_width_ = kIconSpace;
   }
   client_->setAutoFillBackground(false);
+  if (own_window) {
+    // A caption, and a close box only where the template asks for one.
+    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (s.style & ui::kSysMenu) flags |= Qt::WindowCloseButtonHint;
+    setWindowFlags(flags);
+  }
 }
 
 void DialogView::ShowFrame(const ui::WindowSnapshot& s, QPoint origin) {

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <cstdlib>
 
+#include "platform/qt/dialog_style.h"
 #include "platform/qt/font_metrics.h"
 #include "platform/qt/images_qt.h"
 #include "platform/qt/input_post.h"
@@ -24,6 +25,7 @@ class QtDriver : public ui::Driver {
   QtDriver(std::unique_ptr<QApplication> app, ui::Size screen)
       : app_(std::move(app)), screen_(screen), map_(font_) {
     QApplication::setWindowIcon(WindowIcon(resources::kIconLarge, resources::kIconSmall));
+    QApplication::setStyle(NewDialogStyle());
     QApplication::setFont(font_.Font());
     QApplication::setQuitOnLastWindowClosed(false);  // the kernel ends the program
     timer_.setSingleShot(true);

@@ -28,7 +28,8 @@ void ConnectScrollRequests(QScrollBar* bar, ui::Hwnd dialog, int id, ui::Hwnd sh
   QObject::connect(bar, &QAbstractSlider::actionTriggered, bar, [bar, dialog, id, shown_again](int action) {
     unsigned code = 0;
     if (!RequestOf(action, code)) return;
-    const int pos = bar->sliderPosition();
+    // Only a thumb request carries a position, as the platform sends it.
+    const int pos = code == ui::SB_THUMBTRACK ? bar->sliderPosition() : 0;
     PostInput(shown_again, [dialog, id, code, pos] { return ui::input::Scroll(dialog, id, code, pos); });
   });
   QObject::connect(bar, &QAbstractSlider::sliderReleased, bar, [bar, dialog, id, shown_again] {

@@ -19,7 +19,10 @@ class StaticView : public ControlView {
   }
   QWidget* Widget() const override { return label_; }
   void Apply(const ui::WindowSnapshot& s, unsigned what) override {
-    if (what & ui::kChangeText) label_->setText(ToQ(s.text));
+    if (what & (ui::kChangeText | ui::kChangeGeometry | ui::kChangeCreated)) {
+      label_->setText(ToQ(s.text));
+      if (!label_->wordWrap()) FitTextWidth(label_, label_->text(), 0);
+    }
   }
 
  private:

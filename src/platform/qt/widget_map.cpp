@@ -191,7 +191,7 @@ WidgetMap::Entry* WidgetMap::Create(const ui::WindowSnapshot& s) {
       break;
     }
   }
-  auto [it, inserted] = entries_.emplace(s.window, std::move(e));
+  entries_.emplace(s.window, std::move(e));
   if (IsDialogKind(s.kind)) {
     // The controls, in template order, so that focus moves in that order.
     for (ui::Hwnd c : s.children) {
