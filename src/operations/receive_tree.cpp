@@ -25,6 +25,18 @@ constexpr int kRemoteFiles = 2230;
 
 TreeResult ReceiveTreeLevel();
 
+// The pane's own ".." entry, which DoDirList adds to every listing: the first
+// ".." of the list box. It is not always at index 0, because names such as
+// "(old)" sort before it; a listing can add further ".." entries of its own.
+bool IsOwnParentEntry(int index, const std::wstring& name) {
+  if (name != L"..") return false;
+  const int count = ui::ListBoxCount(main_dialog, kRemoteDirs);
+  for (int i = 0; i < count; ++i) {
+    if (DirectoryEntryName(kRemoteDirs, i) == L"..") return i == index;
+  }
+  return false;
+}
+
 // Makes and enters the local directory for a remote one. False when it cannot
 // be entered: then nothing of that directory is fetched, rather than letting
 // its files land in the parent.
@@ -57,7 +69,7 @@ TreeResult ReceiveTreeLevel() {
   for (int index : selected) {
     const std::wstring name = DirectoryEntryName(kRemoteDirs, index);
     // The listing's own ".." entry; any other name must stay inside local_cwd.
-    if (index == 0 && name == L"..") continue;
+    if (IsOwnParentEntry(index, name)) continue;
     if (!AcceptRemoteName(name)) continue;
     if (!EnterNewLocalDirectory(name)) continue;
     if (DoCwd(ctrl_skt, name) != 2) {

@@ -8,6 +8,7 @@
 #include "operations/receive.h"
 #include "operations/tree_state.h"
 #include "ops_fixture.h"
+#include "platform/text/encoding.h"
 #include "platform/ui/ui.h"
 #include "shell/app.h"
 #include "shell/main_dialog.h"
@@ -135,6 +136,41 @@ TEST_F(ReceiveTest, TreeReceiveNeverLeavesTheReceivingDirectory) {
     EXPECT_FALSE(c.starts_with("CWD ..") || c.starts_with("CWD up")) << c;
   }
   EXPECT_EQ(local_cwd, L"\\in\\");
+}
+
+// A directory whose name sorts before ".." ("(old)", "-build") moves the
+// listing's own ".." off index 0: it is still the pane's entry, not a name from
+// the server, and is passed over without a warning.
+TEST_F(ReceiveTest, TreeReceivePassesOverThePanesOwnDotDotWhereverItSorts) {
+  Dialogue d = LoginDialogue();
+  AddListing(d, "/", {UnixDir("pub")}, false);
+  d.Expect("CWD pub").Reply("250 ok");
+  AddListing(d, "/pub", {UnixDir("(old)")}, false);
+  d.Expect("CWD (old)").Reply("250 ok");
+  AddListing(d, "/pub/(old)", {"total 0"}, false);
+  d.Expect("CWD /pub").Reply("250 ok");
+  AddListing(d, "/pub", {UnixDir("(old)")}, false);
+  d.Expect("CWD /").Reply("250 ok");
+  AddListing(d, "/", {UnixDir("pub")}, false);
+  d.AwaitClose();
+  ScriptedFtpServer server;
+  server.AddSession(d);
+  server.Start();
+  Login(server);
+  DoDirList();
+  SelectDirectories(IDC_REMOTE_DIRS, {L"pub"});
+  transfer_totals = TransferTotals{};
+  dirs_created = 0;
+  ClearRecords();
+
+  ReceiveTree();
+
+  ctrl_skt = CloseSocket(ctrl_skt);
+  server.WaitDone();
+  EXPECT_EQ(server.Failures(), std::vector<std::string>{});
+  EXPECT_EQ(DeviceTree(), (std::vector<std::string>{"pub", "pub/(old)"}));
+  for (const std::wstring& line : LogLines()) EXPECT_FALSE(line.starts_with(L"Skipping remote name")) << text::ToUtf8(line);
+  EXPECT_EQ(local_cwd, L"\\");
 }
 
 TEST_F(ReceiveTest, TreeReceiveIntoAnExistingDirectoryCreatesNothing) {
