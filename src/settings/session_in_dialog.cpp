@@ -59,9 +59,10 @@ void ShowSessionInDialog(ui::Hwnd dialog, const std::wstring& name) {
   ui::SetDlgItemText(dialog, IDC_HOST_DIR, s.Dir);
   ui::CheckDlgButton(dialog, IDC_HOST_USE_GATEWAY, s.UseGateway == 1 ? 1 : 0);
   // A stored type outside the table (a hand-edited registry) selects nothing and
-  // is saved again as "Auto Detect".
-  int index = s.Type - kTypeBase;
-  ui::ComboSetCurrent(dialog, IDC_HOST_TYPE, (index >= 0 && index < kHostTypeCount) ? index : -1);
+  // is saved again as "Auto Detect". Compared before subtracting, so a stored
+  // value near the smallest number cannot overflow.
+  bool known = s.Type >= kTypeBase && s.Type < kTypeBase + kHostTypeCount;
+  ui::ComboSetCurrent(dialog, IDC_HOST_TYPE, known ? s.Type - kTypeBase : -1);
   ui::SetDlgItemText(dialog, IDC_HOST_TIMEOUT, ShowUnsigned(s.Timeout));
   ui::SetDlgItemText(dialog, IDC_HOST_RETRIES, ShowUnsigned(s.Retries));
   ui::SetDlgItemText(dialog, IDC_HOST_PORT, ShowUnsigned(s.FtpPort));

@@ -277,6 +277,23 @@ TEST_F(HostDialogTest, ConnectTakesTheFieldsSavesAndEndsWithOne) {
   EXPECT_EQ(stored.UseGateway, 0u);
 }
 
+// A hand-edited "Type" outside the host-type table selects no type, and Connect
+// stores "Auto Detect" again.
+TEST_F(HostDialogTest, StoredTypeOutsideTheTableSelectsNothing) {
+  const std::uint32_t stored_types[] = {5999, 6018, 0x80000000u, 0x7FFFFFFFu};
+  for (std::uint32_t stored : stored_types) {
+    SCOPED_TRACE(stored);
+    Save(L"odd", Session(L"127.0.0.1"));
+    registry::SetDword(SessionKey(L"odd"), L"Type", stored);
+    program_options.Session = L"odd";
+    EXPECT_EQ(RunHost([&](ui::Hwnd dlg) {
+      EXPECT_EQ(ui::ComboCurrent(dlg, 107), -1);
+      Click(dlg, ui::IDOK);
+    }), 1);
+    EXPECT_EQ(Stored(L"odd").Type, 6000);
+  }
+}
+
 TEST_F(HostDialogTest, NeitherNameNorHostIsRefusedAndTheDialogStaysOpen) {
   EXPECT_EQ(RunHost([&](ui::Hwnd dlg) {
     for (int id : {static_cast<int>(ui::IDOK), 101}) {
