@@ -106,7 +106,7 @@ int DetectHostType(int skt) {
 
   ShowCommandButtons();
   host_type_detected = true;
-  LogPrint(L"Host type (%u): %s", static_cast<unsigned>(session_profile.Type - kTypeBase),
+  LogPrint(L"Host type (%u): %s", static_cast<unsigned>(static_cast<long long>(session_profile.Type) - kTypeBase),
            HostTypeName(session_profile.Type));
   return result;
 }

@@ -1,5 +1,6 @@
 // Host-type detection: the first HELP line, the HELP scan for the command flags,
 // SYST in its order, and what is sent for each starting type.
+#include <cstdint>
 #include <gtest/gtest.h>
 
 #include "scripted_connection.h"
@@ -137,6 +138,14 @@ TEST_F(DetectHostTypeTest, NoConnectionDisablesAllAndStillLogs) {
   EXPECT_FALSE(Enabled(IDC_REMOTE_DELETE));
   EXPECT_TRUE(host_type_detected);
   EXPECT_TRUE(Logged(L"Host type (0): Auto Detect"));
+}
+
+// A hand-edited registry can hold any number as the type.
+TEST_F(DetectHostTypeTest, StoredTypeFarOutsideTheTableIsLoggedWithoutOverflow) {
+  session_profile.Type = INT32_MIN;
+  EXPECT_EQ(DetectHostType(-1), 0);
+  EXPECT_TRUE(host_type_detected);
+  EXPECT_TRUE(Logged(L"Host type (2147477648): Auto Detect"));
 }
 
 TEST_F(DetectHostTypeTest, ServerClosingMidHelpEndsTheScan) {

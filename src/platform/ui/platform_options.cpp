@@ -119,7 +119,7 @@ bool ApplyPlatformOptions(const PlatformOptions& options, std::string& error) {
   std::filesystem::path reg = options.registry;
   if (reg.empty()) reg = EnvPath("CORVANE_REGISTRY");
   if (reg.empty()) reg = XdgHome("XDG_CONFIG_HOME", ".config") / "corvane" / "registry.reg";
-  if (reg.has_parent_path()) std::filesystem::create_directories(reg.parent_path(), ec);
+  // The registry creates a missing folder itself, private (0700), on its first write.
   registry::SetFile(reg);
   return true;
 }
