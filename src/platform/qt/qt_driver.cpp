@@ -117,3 +117,9 @@ void PostInput(ui::Hwnd shown_again, std::function<std::string()> input) {
 }
 
 }  // namespace qt
+
+// Leak checking (sanitized builds): allocations that the desktop libraries
+// under Qt keep until the process ends are not the program's leaks.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libdbus-1.so\nleak:libfontconfig.so\nleak:libQt6DBus.so\n";
+}

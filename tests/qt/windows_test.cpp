@@ -1,0 +1,177 @@
+// Windows as a whole: modal dialogs and message boxes opened from the worker
+// and answered on screen while other input still goes through, the command
+// bar's menus, buttons and adornments, and the close box.
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QToolButton>
+#include <atomic>
+
+#include "platform/qt/bar_view.h"
+#include "qt_fixture.h"
+
+namespace qttest {
+namespace {
+
+using uitest::Seen;
+
+QPushButton* ButtonOf(ui::Hwnd dlg, int id) { return qobject_cast<QPushButton*>(qt::WidgetOf(ui::GetDlgItem(dlg, id))); }
+
+class WindowsTest : public QtTest {};
+
+TEST_F(WindowsTest, AModalDialogFromTheWorkerIsAnsweredByAClickWhileOtherInputGoesOn) {
+  // A modeless dialog stands for the main dialog with its Abort button.
+  const ui::Hwnd other = MakeDialog();
+  Settle();
+  recorder.Clear();
+  std::atomic<ui::LResult> result{-5};
+  ASSERT_TRUE(threads::StartWorker([&result] {
+    result = ui::DialogBox(uitest::kTestDialog, ui::kNoWindow, [](ui::Hwnd h, unsigned m, ui::WParam wp, ui::LParam) {
+      if (m == ui::WM_COMMAND && ui::LoWord(wp) == ui::IDOK) {
+        ui::EndDialog(h, 42);
+        return ui::LResult{1};
+      }
+      return static_cast<ui::LResult>(m == ui::WM_INITDIALOG);
+    });
+  }));
+  // While the dialog waits, a click on the other dialog is handled; then OK.
+  ui::Hwnd modal = ui::kNoWindow;
+  bool own_window = false;
+  int stage = 0;
+  Act user([&] {
+    if (stage == 0) {
+      modal = ShownModal();
+      if (modal == ui::kNoWindow || ButtonOf(modal, ui::IDOK) == nullptr) return false;
+      own_window = qt::WidgetOf(modal)->isWindow();
+      ButtonOf(other, uitest::kButton)->click();
+      stage = 1;
+      return false;
+    }
+    if (!recorder.Has({ui::WM_COMMAND, uitest::kButton, ui::BN_CLICKED})) return false;
+    EXPECT_EQ(result, -5);
+    ButtonOf(modal, ui::IDOK)->click();
+    return true;
+  });
+  EXPECT_TRUE(uitest::PumpUntil([&] { return result != -5; }, 5000));
+  EXPECT_TRUE(user.Done());
+  EXPECT_TRUE(own_window);  // a window of its own
+  EXPECT_EQ(result, 42);
+  EXPECT_TRUE(uitest::PumpUntil([&] { return qt::WidgetOf(modal) == nullptr; }));
+}
+
+TEST_F(WindowsTest, AMessageBoxFromTheWorkerShowsItsTextAndAnswersNo) {
+  std::atomic<int> answer{-5};
+  ASSERT_TRUE(threads::StartWorker([&answer] {
+    answer = ui::MessageBox(ui::kNoWindow, L"Delete it?", L"Question", ui::MB_YESNO | ui::MB_ICONQUESTION);
+  }));
+  QString title;
+  bool text_shown = false, has_yes = false;
+  Act user([&] {
+    const ui::Hwnd box = ShownModal();
+    if (box == ui::kNoWindow || ButtonOf(box, ui::IDNO) == nullptr) return false;
+    QWidget* w = qt::WidgetOf(box);
+    title = w->windowTitle();
+    for (QLabel* label : w->findChildren<QLabel*>()) text_shown |= label->text() == QStringLiteral("Delete it?");
+    has_yes = ButtonOf(box, ui::IDYES) != nullptr;
+    ButtonOf(box, ui::IDNO)->click();
+    return true;
+  });
+  EXPECT_TRUE(uitest::PumpUntil([&] { return answer != -5; }));
+  EXPECT_EQ(answer, ui::IDNO);
+  EXPECT_EQ(title, QStringLiteral("Question"));
+  EXPECT_TRUE(text_shown);
+  EXPECT_TRUE(has_yes);
+}
+
+class BarTest : public QtTest {
+ protected:
+  static constexpr int kEnabledCommand = 501, kGreyedCommand = 502, kButtonCommand = 600;
+  void SetUp() override {
+    QtTest::SetUp();
+    ui::RegisterClass({L"BARTEST", [this](ui::Hwnd h, unsigned m, ui::WParam wp, ui::LParam lp) -> ui::LResult {
+                         recorder.Record(m, wp, lp);
+                         if (m == ui::WM_INITMENUPOPUP) {
+                           ++popups_opened;
+                           ui::MenuEnableItem(bar, kGreyedCommand, item_enabled);
+                         }
+                         if (m == ui::WM_CLOSE) return 0;  // the test decides
+                         return ui::DefWindowProc(h, m, wp, lp);
+                       },
+                       1016});
+    window = ui::CreateWindow(L"BARTEST", L"Bar test");
+    bar = ui::CommandBarCreate(window, 1);
+    ui::Menu menu{101, {{L"File", {{L"Open", kEnabledCommand}, {L"", 0}, {L"Send", kGreyedCommand}}}}};
+    ui::CommandBarInsertMenu(bar, menu);
+    ui::CommandBarAddBitmap(bar, 101, 4);
+    ui::CommandBarAddButtons(bar, {{0, kButtonCommand, true, L"Connect"}});
+    ui::CommandBarAddAdornments(bar, true, true);
+    Settle();
+    view = dynamic_cast<qt::BarView*>(qt::WidgetOf(bar));
+    ASSERT_NE(view, nullptr);
+  }
+  QMenu* FileMenu() { return view->MenuBar()->actions().at(0)->menu(); }
+  QAction* Action(int command) {
+    for (QAction* a : FileMenu()->actions()) {
+      if (!a->isSeparator() && a->data().toInt() == command) return a;
+    }
+    return nullptr;
+  }
+  ui::Hwnd window = ui::kNoWindow, bar = ui::kNoWindow;
+  qt::BarView* view = nullptr;
+  bool item_enabled = true;
+  int popups_opened = 0;
+};
+
+TEST_F(BarTest, MenuItemsAreGreyedAsTheOwnerDecidesWhenThePopupOpens) {
+  ASSERT_EQ(view->MenuBar()->actions().size(), 1);
+  EXPECT_EQ(view->MenuBar()->actions().at(0)->text(), QStringLiteral("File"));
+  ASSERT_NE(Action(kGreyedCommand), nullptr);
+  EXPECT_TRUE(FileMenu()->actions().at(1)->isSeparator());
+
+  // The state changes; it shows only when the owner recomputes it on opening.
+  item_enabled = false;
+  FileMenu()->popup(QPoint(0, 0));
+  EXPECT_EQ(popups_opened, 1);
+  EXPECT_FALSE(Action(kGreyedCommand)->isEnabled());
+  EXPECT_TRUE(Action(kEnabledCommand)->isEnabled());
+  FileMenu()->hide();
+
+  item_enabled = true;
+  FileMenu()->popup(QPoint(0, 0));
+  EXPECT_TRUE(Action(kGreyedCommand)->isEnabled());
+  Action(kGreyedCommand)->trigger();
+  FileMenu()->hide();
+  EXPECT_TRUE(uitest::PumpUntil([&] { return recorder.Has({ui::WM_COMMAND, kGreyedCommand, 0}); }));
+}
+
+TEST_F(BarTest, ButtonsShowTheirTooltipAndEmptyStateAndAdornmentsSendTheirMessages) {
+  QToolButton* button = view->Button(kButtonCommand);
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->toolTip(), QStringLiteral("Connect"));
+  EXPECT_TRUE(button->isEnabled());
+  EXPECT_FALSE(button->icon().isNull());
+  button->click();
+  EXPECT_TRUE(uitest::PumpUntil([&] { return recorder.Has({ui::WM_COMMAND, kButtonCommand, 0}); }));
+
+  ui::CommandBarSetButton(bar, kButtonCommand, false);
+  Settle();
+  EXPECT_FALSE(button->isEnabled());
+
+  recorder.Clear();
+  view->Adornment("ok")->click();
+  EXPECT_TRUE(uitest::PumpUntil([&] { return recorder.Has({ui::WM_COMMAND, ui::IDOK, 0}); }));
+  view->Adornment("close")->click();
+  EXPECT_TRUE(uitest::PumpUntil([&] { return recorder.Has({ui::WM_CLOSE, 0, 0}); }));
+  // The window's close box asks the same way; the window stays until the
+  // program destroys it.
+  recorder.Clear();
+  qt::WidgetOf(window)->close();
+  EXPECT_TRUE(uitest::PumpUntil([&] { return recorder.Has({ui::WM_CLOSE, 0, 0}); }));
+  EXPECT_TRUE(ui::IsWindow(window));
+  EXPECT_FALSE(qt::WidgetOf(window)->windowIcon().isNull());
+}
+
+}  // namespace
+}  // namespace qttest
