@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QToolButton>
 #include <atomic>
 
@@ -83,6 +84,38 @@ TEST_F(WindowsTest, AMessageBoxFromTheWorkerShowsItsTextAndAnswersNo) {
   EXPECT_EQ(title, QStringLiteral("Question"));
   EXPECT_TRUE(text_shown);
   EXPECT_TRUE(has_yes);
+}
+
+// The small-screen layout: a dialog with its own vertical scroll bar, whose
+// requests reach the dialog, and child moves drawn as the program makes them.
+TEST_F(WindowsTest, ADialogsOwnScrollBarAndMovedChildren) {
+  static constexpr ui::ControlTemplate kControls[] = {
+      {ui::ControlKind::PushButton, 30, L"Top", 4, 4, 40, 14, ui::kVisible | ui::kTabStop},
+      {ui::ControlKind::PushButton, 31, L"Low", 4, 80, 40, 14, ui::kVisible | ui::kTabStop},
+  };
+  static constexpr ui::DialogTemplate kScrolled{"SCROLLED", L"Scrolled", 0, 0, 100, 40, ui::kVisible | ui::kVScroll,
+                                                L"", 8, kControls};
+  const ui::Hwnd dlg = ui::CreateDialog(kScrolled, ui::kNoWindow, recorder.Proc());
+  ui::SetScrollRange(dlg, 0, 0, 22, false);
+  ui::SetScrollPos(dlg, 0, 0, true);
+  Settle();
+  QScrollBar* bar = qt::WidgetOf(dlg)->findChild<QScrollBar*>();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->maximum(), 22);
+  recorder.Clear();
+  bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  EXPECT_TRUE(uitest::PumpUntil([&] { return recorder.Has({ui::WM_VSCROLL, static_cast<int>(ui::SB_PAGEDOWN), 0}); }));
+
+  // The program moves the children up and the thumb down, as one change.
+  const ui::Hwnd top = ui::GetDlgItem(dlg, 30), low = ui::GetDlgItem(dlg, 31);
+  const int low_y = qt::WidgetOf(low)->y();
+  ui::MoveWindows({{top, ui::GetWindowRect(top).left, ui::GetWindowRect(top).top - 50},
+                   {low, ui::GetWindowRect(low).left, ui::GetWindowRect(low).top - 50}});
+  ui::SetScrollPos(dlg, 0, 5, true);
+  Settle();
+  EXPECT_EQ(qt::WidgetOf(low)->y(), low_y - 50);
+  EXPECT_EQ(qt::WidgetOf(top)->y(), ui::GetWindowRect(top).top);
+  EXPECT_EQ(bar->value(), 5);
 }
 
 class BarTest : public QtTest {
