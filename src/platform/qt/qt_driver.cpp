@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <dlfcn.h>
+
 #include <cstdlib>
 
 #include "platform/qt/dialog_style.h"
@@ -79,12 +81,37 @@ class QtDriver : public ui::Driver {
 
 QtDriver* Installed() { return dynamic_cast<QtDriver*>(&ui::CurrentDriver()); }
 
-bool DisplayThere() {
-  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
-    const char* v = std::getenv(name);
-    if (v != nullptr && *v != '\0') return true;
+bool Set(const char* name) {
+  const char* v = std::getenv(name);
+  return v != nullptr && *v != '\0';
+}
+
+// An X display that answers. Qt ends the program when its platform cannot
+// start, so a DISPLAY naming a server that is not there is checked first (with
+// the X connection library Qt itself loads; when it cannot be loaded, Qt is
+// left to try).
+bool XDisplayAnswers() {
+  void* xcb = ::dlopen("libxcb.so.1", RTLD_NOW | RTLD_LOCAL);
+  if (xcb == nullptr) return true;
+  using Connect = void* (*)(const char*, int*);
+  using HasError = int (*)(void*);
+  using Disconnect = void (*)(void*);
+  auto connect = reinterpret_cast<Connect>(::dlsym(xcb, "xcb_connect"));
+  auto has_error = reinterpret_cast<HasError>(::dlsym(xcb, "xcb_connection_has_error"));
+  auto disconnect = reinterpret_cast<Disconnect>(::dlsym(xcb, "xcb_disconnect"));
+  bool answers = true;
+  if (connect != nullptr && has_error != nullptr && disconnect != nullptr) {
+    void* c = connect(nullptr, nullptr);
+    answers = c != nullptr && has_error(c) == 0;
+    if (c != nullptr) disconnect(c);
   }
-  return false;
+  ::dlclose(xcb);
+  return answers;
+}
+
+bool DisplayThere() {
+  if (Set("QT_QPA_PLATFORM") || Set("WAYLAND_DISPLAY")) return true;
+  return Set("DISPLAY") && XDisplayAnswers();
 }
 
 }  // namespace
