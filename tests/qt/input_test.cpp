@@ -207,6 +207,31 @@ TEST_F(InputTest, ScrollBarRequestsAndTheProgramsPosition) {
   EXPECT_EQ(bar->value(), 3);
 }
 
+// In a modeless dialog (the main dialog) Enter is not a button: the key-down
+// passes through the program's message loop, addressed to the focused control.
+TEST_F(InputTest, EnterInAModelessDialogReachesTheMessageLoop) {
+  auto* edit = Control<QLineEdit>(dlg, uitest::kEdit);
+  auto* password = Control<QLineEdit>(dlg, uitest::kPassword);
+  ui::SetFocus(ui::GetDlgItem(dlg, uitest::kPassword));
+  Settle();
+  EXPECT_EQ(password->window()->focusWidget(), password);  // the kernel's focus shows
+  ui::SetFocus(ui::GetDlgItem(dlg, uitest::kEdit));
+  Settle();
+  EXPECT_EQ(edit->window()->focusWidget(), edit);
+  Key(edit, Qt::Key_Return);
+  const ui::Hwnd target = ui::GetDlgItem(dlg, uitest::kEdit);
+  bool seen = false;
+  ui::SetTimer(dlg, 9, 5);
+  ui::Message m;
+  for (int i = 0; i < 400 && !seen && ui::GetMessage(m); ++i) {
+    seen = m.msg == ui::WM_KEYDOWN && m.window == target && m.wparam == ui::VK_RETURN;
+    ui::DispatchMessage(m);
+  }
+  ui::KillTimer(dlg, 9);
+  EXPECT_TRUE(seen);
+  EXPECT_FALSE(recorder.Has({ui::WM_COMMAND, ui::IDOK, ui::BN_CLICKED}));
+}
+
 TEST_F(InputTest, EnterAndEscapeInAModalDialogAreTheDefaultButtonAndCancel) {
   for (auto [key, result] : {std::pair{Qt::Key_Return, ui::IDOK}, std::pair{Qt::Key_Escape, ui::IDCANCEL}}) {
     std::atomic<ui::LResult> got{-5};

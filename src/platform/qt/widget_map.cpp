@@ -281,8 +281,14 @@ void WidgetMap::ShowControl(Entry& e, const ui::WindowSnapshot& s, unsigned what
   e.control->Apply(s, what);
   w->setEnabled(s.enabled);
   w->setVisible(s.visible);
-  if (s.focused && !e.focused && s.visible && s.enabled) w->setFocus(Qt::OtherFocusReason);
-  e.focused = s.focused;
+  // The kernel's focus is shown when it moves, so that the user's own focus
+  // moves between kernel changes are not undone by every repaint.
+  if (s.focused && focus_shown_ != s.window && s.visible && s.enabled) {
+    w->setFocus(Qt::OtherFocusReason);
+    focus_shown_ = s.window;
+  } else if (!s.focused && focus_shown_ == s.window) {
+    focus_shown_ = ui::kNoWindow;
+  }
 }
 
 void WidgetMap::SetTabOrder(const ui::WindowSnapshot& dialog) {

@@ -41,7 +41,6 @@ class WidgetMap {
     ui::Hwnd parent = ui::kNoWindow;
     QPointer<QWidget> widget;
     std::unique_ptr<ControlView> control;
-    bool focused = false;  // the kernel's focus as last shown
   };
 
   Entry* Ensure(const ui::WindowSnapshot& s);
@@ -54,6 +53,7 @@ class WidgetMap {
 
   const FontMetrics& font_;
   std::unordered_map<ui::Hwnd, Entry> entries_;
+  ui::Hwnd focus_shown_ = ui::kNoWindow;  // the kernel's focus as last shown
   std::unique_ptr<KeyForwarder> keys_;
 };
 
