@@ -62,7 +62,11 @@ class QtDriver : public ui::Driver {
   ui::Size BaseUnits() const override { return font_.BaseUnits(); }
   int MeasureText(std::wstring_view text) const override { return font_.Measure(text); }
 
-  void MessageBeep(ui::Beep) override { QApplication::beep(); }
+  // Any thread (the Bell option sounds from the worker): the beep is made on
+  // the user-interface thread, where the display connection lives.
+  void MessageBeep(ui::Beep) override {
+    QMetaObject::invokeMethod(&wake_, [] { QApplication::beep(); }, Qt::QueuedConnection);
+  }
   // The status lines show the log; nothing else to write.
   void LogLine(std::wstring_view) override {}
   void EchoText(std::wstring_view) override {}
