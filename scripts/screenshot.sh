@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Takes the screenshots in docs/screenshots/ of Corvane under Xvfb with the Qt
 # display: the main window in the large and small layouts, DLG_INPUT,
-# DLG_OPTIONS and a message box. The program is driven through its automation
+# DLG_OPTIONS, a message box and DLG_HOST (opened by the Connect worker). The program is driven through its automation
 # channel; a fresh device root and registry are used, so nothing of the user's
 # own settings shows.
 #
@@ -98,7 +98,9 @@ run 640x480 "${steps[@]}" "shot main-large" \
   '{"op":"command","window":"main_dialog","id":2635}' "shot dlg-options" \
   '{"op":"close","window":"active"}' \
   '{"op":"command","window":"main_dialog","id":2640}' "shot message-box" \
-  '{"op":"close","window":"active"}'
+  '{"op":"close","window":"active"}' \
+  '{"op":"command","window":"main_dialog","id":2610}' '{"op":"wait_idle"}' "shot dlg-host" \
+  '{"op":"close","window":"active"}' '{"op":"wait_idle"}'
 run 640x240 "${steps[@]}" "shot main-small"
 echo "screenshots in $out:"
 ls -1 "$out"
