@@ -86,6 +86,25 @@ TEST_F(WindowsTest, AMessageBoxFromTheWorkerShowsItsTextAndAnswersNo) {
   EXPECT_TRUE(has_yes);
 }
 
+// Tab moves through the controls with a tab stop in template order; controls
+// without one are skipped.
+TEST_F(WindowsTest, TabOrderFollowsTheTemplate) {
+  const ui::Hwnd dlg = MakeDialog();
+  Settle();
+  std::vector<int> order;
+  QWidget* first = qt::WidgetOf(ui::GetDlgItem(dlg, uitest::kEdit));
+  QWidget* w = first;
+  do {
+    if (w->focusPolicy() & Qt::TabFocus) {
+      for (ui::Hwnd c : ui::GetChildren(dlg)) {
+        if (qt::WidgetOf(c) == w) order.push_back(ui::GetDlgCtrlId(c));
+      }
+    }
+    w = w->nextInFocusChain();
+  } while (w != first && order.size() < 20);
+  EXPECT_EQ(order, (std::vector<int>{uitest::kEdit, uitest::kPassword, uitest::kCheck, ui::IDOK, uitest::kButton}));
+}
+
 // The small-screen layout: a dialog with its own vertical scroll bar, whose
 // requests reach the dialog, and child moves drawn as the program makes them.
 TEST_F(WindowsTest, ADialogsOwnScrollBarAndMovedChildren) {
