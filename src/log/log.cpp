@@ -90,6 +90,17 @@ void ScrollStatusHistory(int step) {
   if (show) ShowHistory(*show, generation);
 }
 
+void ShowStatusLines() {
+  std::optional<HistoryShow> show;
+  std::uint64_t generation;
+  {
+    std::lock_guard<std::mutex> hold(LogLock());
+    show = CurrentHistoryView();
+    generation = ++display_generation;
+  }
+  if (show) ShowHistory(*show, generation);
+}
+
 void ReleaseLog() {
   std::lock_guard<std::mutex> hold(LogLock());
   ClearDebugStore();

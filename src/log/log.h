@@ -31,5 +31,8 @@ void LogError(std::wstring_view operation, int code);
 
 // Pages the status history by one line (-1 back, +1 forward); scroll bar 2720.
 void ScrollStatusHistory(int step);
+// Paints the status lines from the history: the lines logged before the main
+// dialog existed (the identity lines) show once it does.
+void ShowStatusLines();
 // Frees the debug line store (shutdown).
 void ReleaseLog();

@@ -22,6 +22,8 @@ struct HistoryShow {
 HistoryShow EnterInHistory(std::wstring_view text);
 // nullopt when the view did not move (or moved to a bound and stopped there).
 std::optional<HistoryShow> StepHistoryView(int step);
+// The lines the view stands on now; nothing while the history is empty.
+std::optional<HistoryShow> CurrentHistoryView();
 
 // What the debug window needs to hear about a new line.
 struct DebugShow {

@@ -47,6 +47,15 @@ std::optional<HistoryShow> StepHistoryView(int step) {
   return HistoryShow{SlotText(history.view), SlotText(history.view - 1)};
 }
 
+std::optional<HistoryShow> CurrentHistoryView() {
+  if (history.count == 0) return std::nullopt;
+  int view = std::clamp(history.view, 0, history.count - 1);
+  HistoryShow show;
+  show.middle = SlotText(view);
+  if (view > 0) show.top = SlotText(view - 1);
+  return show;
+}
+
 StatusHistory StatusHistorySnapshot() {
   std::lock_guard<std::mutex> hold(LogLock());
   return history;

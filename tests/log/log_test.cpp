@@ -158,6 +158,27 @@ TEST_F(LogTest, ScrollingShowsTwoConsecutiveLinesAndStopsAtTheBounds) {
   EXPECT_EQ(StatusHistorySnapshot().view, 4);
 }
 
+// Lines logged before the main dialog exists are painted once it does.
+TEST_F(LogTest, CurrentViewGivesTheLinesToPaintLater) {
+  std::lock_guard<std::mutex> hold(LogLock());
+  EXPECT_FALSE(CurrentHistoryView());
+  EnterInHistory(L"Local Hostname: vm");
+  std::optional<HistoryShow> one = CurrentHistoryView();
+  ASSERT_TRUE(one);
+  EXPECT_EQ(one->middle, L"Local Hostname: vm");
+  EXPECT_FALSE(one->top.has_value());
+  EnterInHistory(L"Local Address: 127.0.0.1");
+  EnterInHistory(L"Corvane version 1.0.8 (CE)");
+  std::optional<HistoryShow> now = CurrentHistoryView();
+  ASSERT_TRUE(now);
+  EXPECT_EQ(now->middle, L"Corvane version 1.0.8 (CE)");
+  EXPECT_EQ(now->top.value_or(L"?"), L"Local Address: 127.0.0.1");
+  StepHistoryView(-1);
+  now = CurrentHistoryView();
+  ASSERT_TRUE(now);
+  EXPECT_EQ(now->middle, L"Local Address: 127.0.0.1");
+}
+
 TEST_F(LogTest, ScrollingAnEmptyHistoryDoesNothing) {
   ScrollStatusHistory(-1);
   ScrollStatusHistory(+1);
