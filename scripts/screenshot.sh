@@ -34,9 +34,10 @@ import json, os, shutil, socket, subprocess, sys, time
 
 work, out, size = os.environ["SHOT_WORK"], os.environ["SHOT_OUT"], os.environ["SHOT_SIZE"]
 sock_path = os.path.join(work, "auto.sock")
-root = os.path.join(work, "root-" + size)
+root = os.path.join(work, "root-" + os.environ.get("SHOT_TAG", size))
 os.makedirs(root, exist_ok=True)
-env = dict(os.environ, CORVANE_ROOT=root, CORVANE_REGISTRY=os.path.join(work, "reg-%s.reg" % size))
+env = dict(os.environ, CORVANE_ROOT=root,
+           CORVANE_REGISTRY=os.path.join(work, "reg-%s.reg" % os.environ.get("SHOT_TAG", size)))
 env.pop("QT_QPA_PLATFORM", None)
 # A window manager draws the captions of the windows, when one is installed.
 wm = None
@@ -102,5 +103,33 @@ run 640x480 "${steps[@]}" "shot main-large" \
   '{"op":"command","window":"main_dialog","id":2610}' '{"op":"wait_idle"}' "shot dlg-host" \
   '{"op":"close","window":"active"}' '{"op":"wait_idle"}'
 run 640x240 "${steps[@]}" "shot main-small"
+
+# The connected main window with both panes filled: a few files on the device,
+# and pyftpdlib on loopback serving a small tree.
+if [ -x /usr/bin/python3 ] && /usr/bin/python3 -c 'import pyftpdlib' 2>/dev/null; then
+  seed=$work/root-connected
+  mkdir -p "$seed/Projects" "$seed/Photos" "$seed/Temp"
+  printf 'Meeting at ten.\n' >"$seed/notes.txt"
+  head -c 18432 /dev/urandom >"$seed/budget.xls"
+  head -c 73216 /dev/urandom >"$seed/beach.jpg"
+  remote=$work/remote
+  mkdir -p "$remote/docs" "$remote/images" "$remote/incoming"
+  printf 'Welcome to the test server.\n' >"$remote/README"
+  head -c 204800 /dev/urandom >"$remote/release-1.0.tar.gz"
+  head -c 5120 /dev/urandom >"$remote/changes.txt"
+  port=$(/usr/bin/python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+  /usr/bin/python3 -m pyftpdlib -i 127.0.0.1 -p "$port" -d "$remote" >/dev/null 2>&1 &
+  server=$!
+  trap 'kill $server 2>/dev/null; wait $server 2>/dev/null; rm -rf "$work"' EXIT
+  sleep 1
+  SHOT_TAG=connected run 640x480 "${steps[@]}" \
+    '{"op":"command","window":"main_dialog","id":2610}' '{"op":"wait_idle"}' \
+    '{"op":"type","window":"active","id":105,"text":"test server"}' \
+    '{"op":"type","window":"active","id":106,"text":"127.0.0.1"}' \
+    "{\"op\":\"type\",\"window\":\"active\",\"id\":116,\"text\":\"$port\"}" \
+    '{"op":"type","window":"active","id":108,"text":"anonymous"}' \
+    '{"op":"type","window":"active","id":109,"text":"guest@example.test"}' \
+    '{"op":"command","window":"active","id":1}' '{"op":"wait_idle"}' "shot main-connected"
+fi
 echo "screenshots in $out:"
 ls -1 "$out"
