@@ -3,7 +3,7 @@
 # missing is installed; sudo is used when not root.
 set -euo pipefail
 want_build=(cmake g++ make ninja-build libgtest-dev libgmock-dev qt6-base-dev xdg-utils)
-want_test=(python3-pyftpdlib vsftpd curl lftp xvfb xauth imagemagick openbox clang libclang-rt-dev)
+want_test=(python3-pyftpdlib vsftpd curl lftp xvfb xauth clang libclang-rt-dev)
 pkgs=("${want_build[@]}")
 if [ "${1:-}" = "--test" ]; then pkgs+=("${want_test[@]}"); fi
 missing=()

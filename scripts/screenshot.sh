@@ -13,6 +13,11 @@ if [ ! -x "$build/corvane" ]; then
   [ -f "$build/CMakeCache.txt" ] || cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   cmake --build "$build" --target corvane
 fi
+# Xvfb, ImageMagick's import and a window manager for the captions.
+if ! command -v import >/dev/null || ! command -v xvfb-run >/dev/null || ! command -v openbox >/dev/null; then
+  SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  $SUDO apt-get install -y -qq xvfb xauth imagemagick openbox >/dev/null || true
+fi
 for tool in xvfb-run import python3; do
   command -v "$tool" >/dev/null || { echo "screenshot.sh: $tool is needed" >&2; exit 1; }
 done
