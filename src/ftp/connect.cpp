@@ -1,5 +1,6 @@
 // Opening the control connection and passive-mode data connections.
 #include "ftp/connection.h"
+#include "ftp/pending_socket.h"
 #include "log/log.h"
 #include "platform/net/sockets.h"
 #include "platform/text/encoding.h"
@@ -17,12 +18,14 @@ int NewStreamSocket() {
     LogError(L"create socket", net::LastError());
     return -1;
   }
+  PendingSocket pending(skt);
   if (net::SetReuseAddress(skt, true) != 0) {
-    LogError(L"setsockopt", net::LastError());
-    net::Close(skt);
+    int err = net::LastError();
+    net::Close(pending.Release());
+    LogError(L"setsockopt", err);
     return -1;
   }
-  return skt;
+  return pending.Release();
 }
 
 }  // namespace
@@ -53,29 +56,31 @@ int ConnectControl(std::wstring_view host) {
 
   int skt = NewStreamSocket();
   if (skt == -1) return -1;
+  PendingSocket pending(skt);
   if (net::Connect(skt, addr, port) != 0) {
     int err = net::LastError();
+    net::Close(pending.Release());
     LogPrint(L"Can't connect to %s %s service port %u.", name, "ftp", port);
     LogError(L"Connection failed -", err);
-    net::Close(skt);
     return -1;
   }
   address_text = text::Widen(net::InetNtoa(addr));
   LogPrint(L"Connected to %s port %u", address_text, port);
-  return skt;
+  return pending.Release();
 }
 
 int ConnectData(std::uint32_t addr, std::uint16_t port) {
   int skt = NewStreamSocket();
   if (skt == -1) return -1;
+  PendingSocket pending(skt);
   address_text = text::Widen(net::InetNtoa(addr));
   if (net::Connect(skt, addr, port) != 0) {
     int err = net::LastError();
+    net::Close(pending.Release());
     LogPrint(L"Can't connect to %s  port %u.", address_text, port);
     LogError(L"Connection failed -", err);
-    net::Close(skt);
     return -1;
   }
   LogPrint(L"[%u] connected to %s port %u", skt, address_text, port);
-  return skt;
+  return pending.Release();
 }

@@ -2,6 +2,7 @@
 // takes the server's data connection.
 #include "ftp/commands.h"
 #include "ftp/connection.h"
+#include "ftp/pending_socket.h"
 #include "ftp/transfer.h"
 #include "ftp/transfer_internal.h"
 #include "log/log.h"
@@ -15,21 +16,22 @@ int OpenListener(int ctrl) {
     LogError(L"socket create", net::LastError());
     return -1;
   }
+  PendingSocket pending(skt);
   LogPrint(L"[%u] going to listen %s port %u", skt, net::InetNtoa(local_address.addr),
            local_address.port);
   if (net::Bind(skt, 0, 0) != 0) {
     LogError(L"bind", net::LastError());
-    net::Close(skt);
+    net::Close(pending.Release());
     return -1;
   }
   if (net::GetSockName(skt, &local_address.addr, &local_address.port) != 0) {
     LogError(L"getsockname", net::LastError());
-    net::Close(skt);
+    net::Close(pending.Release());
     return -1;
   }
   if (net::Listen(skt, 1) != 0) {
     LogError(L"listen", net::LastError());
-    net::Close(skt);
+    net::Close(pending.Release());
     return -1;
   }
   // The address the server connects back to is the control connection's own
@@ -45,11 +47,11 @@ int OpenListener(int ctrl) {
                             local_address.port >> 8, local_address.port & 0xFF);
   if (result != 2) {
     LogPrint(L"[%u] remote end didn't understand our port command.", skt);
-    return skt;
+    return pending.Release();
   }
   LogPrint(L"[%u] listener %s port %u", skt, net::InetNtoa(local_address.addr),
            local_address.port);
-  return skt;
+  return pending.Release();
 }
 
 bool AcceptDataConnection(int ctrl, int* err) {
@@ -73,9 +75,9 @@ bool AcceptDataConnection(int ctrl, int* err) {
     }
     if (know_server && peer_addr != server_addr) {
       // Only the server we are logged in to may deliver or take the data.
+      PendingSocket refused(skt);
       LogPrint(L"[%u] data connection from %s port %u refused: not the server's address %s", skt,
                net::InetNtoa(peer_addr), peer_port, net::InetNtoa(server_addr));
-      net::Close(skt);
       continue;
     }
     data_skt = skt;

@@ -3,6 +3,7 @@
 
 #include "ftp/commands.h"
 #include "ftp/connection.h"
+#include "ftp/pending_socket.h"
 #include "ftp/engine_ui.h"
 #include "ftp/transfer.h"
 #include "listing/host_types.h"
@@ -117,14 +118,15 @@ int DoLogin(std::wstring_view host) {
     --in_command;
     return -1;
   }
+  PendingSocket pending(skt);
   if (net::GetSockName(skt, &local_address.addr, &local_address.port) != 0) {
     LogError(L"getsockname", net::LastError());
     --in_command;
-    CloseSocket(skt);
+    CloseSocket(pending.Release());
     return -1;
   }
   LogPrint(L"[%u] from %s port %u", skt, net::InetNtoa(local_address.addr), local_address.port);
-  ctrl_skt = skt;
+  ctrl_skt = pending.Release();
   last_reply_code = 0;
 
   if (!ReadGreeting(skt)) {
