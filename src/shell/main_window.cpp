@@ -3,6 +3,7 @@
 #include "shell/main_window.h"
 
 #include "ftp/connection.h"
+#include "log/log.h"
 #include "platform/process/process.h"
 #include "platform/ui/platform.h"
 #include "platform/ui/ui.h"
@@ -24,6 +25,8 @@ bool CreateMainDialog(ui::Hwnd window) {
     return false;
   }
   ui::SetWellKnownWindow("main_dialog", main_dialog);
+  // The identity lines were logged before the status lines existed.
+  ShowStatusLines();
   if (OpenScript(saved_command_line)) return true;
   if (program_options.AutoStart != 0) {
     ui::PostMessage(main_dialog, ui::WM_COMMAND, ui::MakeWParam(2610, 0), 0);
