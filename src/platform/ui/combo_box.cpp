@@ -26,14 +26,7 @@ int ComboAdd(Hwnd dlg, int id, std::wstring_view text) {
   std::lock_guard lock(k.mutex);
   Window* w = Combo(dlg, id);
   if (w == nullptr) return -1;
-  std::size_t at = w->items.size();
-  if (w->style & kSorted) {
-    auto it = std::upper_bound(w->items.begin(), w->items.end(), text,
-                               [](std::wstring_view t, const std::wstring& item) { return CompareNoCase(t, item) < 0; });
-    at = static_cast<std::size_t>(it - w->items.begin());
-  }
-  w->items.insert(w->items.begin() + static_cast<long>(at), std::wstring(text));
-  if (w->current >= static_cast<int>(at)) ++w->current;
+  std::size_t at = InsertItemText(*w, text);
   MarkDirty(*w, kChangeItems);
   return static_cast<int>(at);
 }

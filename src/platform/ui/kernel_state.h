@@ -181,6 +181,10 @@ void NotifyWindowEvent(const char* op, Hwnd w);
 
 // The sorted list boxes' and combo boxes' order (case-insensitive).
 int CompareNoCase(std::wstring_view a, std::wstring_view b);
+// Inserts an item text of a list box or combo box (in letter order when the box
+// is sorted, else at the end), keeps the current item on its entry and returns
+// the new item's index. Under the kernel lock.
+std::size_t InsertItemText(Window& w, std::wstring_view text);
 
 // Pixel rectangle of a dialog-unit rectangle for a window's base units.
 Rect UnitsToPixels(Size base, Rect units);

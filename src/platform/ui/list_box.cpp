@@ -21,6 +21,18 @@ int CompareNoCase(std::wstring_view a, std::wstring_view b) {
   return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
+std::size_t InsertItemText(Window& w, std::wstring_view text) {
+  std::size_t at = w.items.size();
+  if (w.style & kSorted) {
+    auto it = std::upper_bound(w.items.begin(), w.items.end(), text,
+                               [](std::wstring_view t, const std::wstring& item) { return CompareNoCase(t, item) < 0; });
+    at = static_cast<std::size_t>(it - w.items.begin());
+  }
+  w.items.insert(w.items.begin() + static_cast<long>(at), std::wstring(text));
+  if (w.current >= static_cast<int>(at)) ++w.current;
+  return at;
+}
+
 }  // namespace detail
 
 using namespace detail;
@@ -42,15 +54,8 @@ int ListBoxAdd(Hwnd dlg, int id, std::wstring_view text) {
   std::lock_guard lock(k.mutex);
   Window* w = ListBox(dlg, id);
   if (w == nullptr) return -1;
-  std::size_t at = w->items.size();
-  if (w->style & kSorted) {
-    auto it = std::upper_bound(w->items.begin(), w->items.end(), text,
-                               [](std::wstring_view t, const std::wstring& item) { return CompareNoCase(t, item) < 0; });
-    at = static_cast<std::size_t>(it - w->items.begin());
-  }
-  w->items.insert(w->items.begin() + static_cast<long>(at), std::wstring(text));
+  std::size_t at = InsertItemText(*w, text);
   w->item_selected.insert(w->item_selected.begin() + static_cast<long>(at), false);
-  if (w->current >= static_cast<int>(at)) ++w->current;
   MarkDirty(*w, kChangeItems);
   return static_cast<int>(at);
 }
