@@ -39,9 +39,9 @@ constexpr const char* kUsage =
     "  --                 ends the platform options\n"
     "\n"
     "The remaining arguments, joined by single spaces, are the program's command\n"
-    "line: the name of a script file to run (a device path such as \\scripts\\get.txt),\n"
-    "and \"-d\" anywhere in it creates the debug window. A command line longer than\n"
-    "259 characters is ignored.\n";
+    "line, kept for a script file to run and for \"-d\" (the debug window); this\n"
+    "version runs no script files and opens no debug window yet. A command line\n"
+    "longer than 259 characters is ignored.\n";
 
 #ifdef CORVANE_USE_QT
 int qt_argc = 0;
