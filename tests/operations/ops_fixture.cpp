@@ -111,17 +111,6 @@ ftptest::Dialogue LoginDialogue() {
   return d;
 }
 
-void AddListing(ftptest::Dialogue& d, const std::string& path, const std::vector<std::string>& lines,
-                bool type_a) {
-  d.Expect("PWD").Reply("257 \"" + path + "\" is the current directory");
-  if (type_a) d.Expect("TYPE A").Reply("200 Type set to A");
-  std::string data;
-  for (const std::string& line : lines) data += line + "\r\n";
-  d.Expect("PASV").Pasv().Expect("LIST").Reply("150 Here comes the listing").AcceptData();
-  if (!data.empty()) d.DataSend(data);
-  d.DataClose().Reply("226 Directory send OK");
-}
-
 void OperationsTest::SetUp() {
   InstallRecorderOnce();
   root_ = std::filesystem::temp_directory_path() /

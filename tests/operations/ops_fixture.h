@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/listing_dialogue.h"
 #include "support/scripted_ftp_server.h"
 
 namespace opstest {
@@ -22,10 +23,7 @@ bool HasLogLine(const std::wstring& line);
 
 // The dialogue a login takes: greeting, USER u, PASS p.
 ftptest::Dialogue LoginDialogue();
-// One passive LIST of directory path with the listing's lines (CR LF added);
-// type_a sends "TYPE A" first (after a binary transfer).
-void AddListing(ftptest::Dialogue& d, const std::string& path, const std::vector<std::string>& lines,
-                bool type_a);
+using ftptest::AddListing;
 
 class OperationsTest : public ::testing::Test {
  protected:

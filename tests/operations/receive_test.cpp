@@ -18,19 +18,11 @@ namespace {
 
 using ftptest::Dialogue;
 using ftptest::ScriptedFtpServer;
+using ftptest::AddRetr;
+using ftptest::UnixDir;
+using ftptest::UnixFile;
+using ftptest::UnixLink;
 
-std::string UnixFile(const std::string& name, std::size_t size) {
-  return "-rw-r--r--   1 u  g  " + std::to_string(size) + " Jan 01  2020 " + name;
-}
-std::string UnixDir(const std::string& name) { return "drwxr-xr-x   2 u  g  4096 Jan 01  2020 " + name; }
-std::string UnixLink(const std::string& name, const std::string& target) {
-  return "lrwxrwxrwx   1 u  g     4 Jan 01  2020 " + name + " -> " + target;
-}
-
-void AddRetr(Dialogue& d, const std::string& name, const std::string& bytes) {
-  d.Expect("PASV").Pasv().Expect("RETR " + name).Reply("150 Opening BINARY mode data connection.");
-  d.AcceptData().DataSend(bytes).DataClose().Reply("226 Transfer complete.");
-}
 
 class ReceiveTest : public OperationsTest {};
 

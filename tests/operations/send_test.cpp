@@ -18,11 +18,9 @@ namespace {
 
 using ftptest::Dialogue;
 using ftptest::ScriptedFtpServer;
+using ftptest::UnixDir;
+using ftptest::UnixFile;
 
-std::string UnixFile(const std::string& name, std::size_t size) {
-  return "-rw-r--r--   1 u  g  " + std::to_string(size) + " Jan 01  2020 " + name;
-}
-std::string UnixDir(const std::string& name) { return "drwxr-xr-x   2 u  g  4096 Jan 01  2020 " + name; }
 
 class SendTest : public OperationsTest {};
 
