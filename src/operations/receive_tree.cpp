@@ -72,11 +72,7 @@ TreeResult ReceiveTreeLevel() {
     if (IsOwnParentEntry(index, name)) continue;
     if (!AcceptRemoteName(name)) continue;
     if (!EnterNewLocalDirectory(name)) continue;
-    if (DoCwd(ctrl_skt, name) != 2) {
-      LogPrint(L"Aborting since remote cwd failed...");
-      StopTreeOperation();
-      return TreeResult::Stop;
-    }
+    if (TreeRemoteCwd(name) == TreeResult::Stop) return TreeResult::Stop;
     TreeDirList();
     const int k = ui::ListViewCount(main_dialog, kRemoteFiles);
     if (k > 0) ReceiveListedFiles(k);
@@ -93,11 +89,7 @@ TreeResult ReceiveTreeLevel() {
       StopTreeOperation();
       return TreeResult::Stop;
     }
-    if (DoCwd(ctrl_skt, level_remote) != 2) {
-      LogPrint(L"Aborting since remote cwd failed...");
-      StopTreeOperation();
-      return TreeResult::Stop;
-    }
+    if (TreeRemoteCwd(level_remote) == TreeResult::Stop) return TreeResult::Stop;
     TreeDirList();
   }
   return TreeResult::GoOn;

@@ -79,18 +79,10 @@ TreeResult SendTreeLevel() {
       StopTreeOperation();
       return TreeResult::Stop;
     }
-    if (DoCwd(ctrl_skt, name) != 2) {
-      LogPrint(L"Aborting since remote cwd failed...");
-      StopTreeOperation();
-      return TreeResult::Stop;
-    }
+    if (TreeRemoteCwd(name) == TreeResult::Stop) return TreeResult::Stop;
     TreeDirList();
     if (SendLocalDirectory(name, level_local) == TreeResult::Stop) return TreeResult::Stop;
-    if (DoCwd(ctrl_skt, level_remote) != 2) {
-      LogPrint(L"Aborting since remote cwd failed...");
-      StopTreeOperation();
-      return TreeResult::Stop;
-    }
+    if (TreeRemoteCwd(level_remote) == TreeResult::Stop) return TreeResult::Stop;
     TreeDirList();
   }
   return TreeResult::GoOn;

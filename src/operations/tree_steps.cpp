@@ -1,5 +1,7 @@
 #include "operations/tree_steps.h"
 
+#include "ftp/commands.h"
+#include "ftp/connection.h"
 #include "ftp/transfer.h"
 #include "listing/dir_list.h"
 #include "log/log.h"
@@ -35,4 +37,11 @@ void StopTreeOperation() {
   SetAbortEnabled(false);
   ShowIdleLayout();
   EndWorker();
+}
+
+TreeResult TreeRemoteCwd(const std::wstring& dir) {
+  if (DoCwd(ctrl_skt, dir) == 2) return TreeResult::GoOn;
+  LogPrint(L"Aborting since remote cwd failed...");
+  StopTreeOperation();
+  return TreeResult::Stop;
 }

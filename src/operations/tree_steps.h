@@ -1,6 +1,8 @@
 // Steps shared by the send and receive tree walks.
 #pragma once
 
+#include <string>
+
 // Result of one tree level.
 enum class TreeResult { GoOn, Stop };
 
@@ -12,3 +14,6 @@ void TreeDirList();
 void WriteTreeSummary(bool sending);
 // A failure stopped the whole tree: idle again, no summary.
 void StopTreeOperation();
+// Changes the remote directory; when the server refuses, the tree stops
+// ("Aborting since remote cwd failed...").
+TreeResult TreeRemoteCwd(const std::wstring& dir);
