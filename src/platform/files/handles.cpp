@@ -8,26 +8,35 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <vector>
 
 #include "platform/files/device_fs.h"
 #include "platform/files/internal.h"
+#include "platform/files/write_behind.h"
 
 namespace files {
 namespace {
 
-constexpr std::size_t kBufferSize = 64 * 1024;
+constexpr std::size_t kBufferSize = 256 * 1024;
 
 struct OpenFile {
   std::mutex mutex;
   int fd = -1;
   std::filesystem::path host;
-  std::vector<char> buffer;
+  std::unique_ptr<char[]> buffer;  // kBufferSize bytes once used
   // Buffered bytes: written but not yet on disk (writing), or read ahead and not
   // yet handed out (reading, from begin to end).
   enum class Mode { Idle, Writing, Reading } mode = Mode::Idle;
   std::size_t begin = 0, end = 0;
+  // Started when a file outgrows one buffer: later full buffers are written in
+  // the background. Its first failure is reported by every later call.
+  std::unique_ptr<detail::WriteBehind> behind;
+  int behind_error = 0;
 };
+
+char* BufferOf(OpenFile& f) {
+  if (!f.buffer) f.buffer = std::make_unique_for_overwrite<char[]>(kBufferSize);
+  return f.buffer.get();
+}
 
 std::mutex g_table_mutex;
 std::map<Handle, std::shared_ptr<OpenFile>> g_table;
@@ -39,16 +48,22 @@ std::shared_ptr<OpenFile> Find(Handle h) {
   return it == g_table.end() ? nullptr : it->second;
 }
 
-bool WriteAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
+using detail::WriteAll;
+
+// Waits for the background writes; false with LastError set when one failed.
+bool DrainBehind(OpenFile& f) {
+  if (f.behind && f.behind_error == 0) f.behind_error = f.behind->Drain();
+  return f.behind_error == 0 || detail::Fail(f.behind_error, f.host);
+}
+
+// A full write buffer goes to the background writer, started for it the first
+// time; the caller goes on filling an empty buffer.
+bool HandOver(OpenFile& f) {
+  if (f.behind_error != 0) return detail::Fail(f.behind_error, f.host);
+  if (!f.behind) f.behind = std::make_unique<detail::WriteBehind>(f.fd, kBufferSize);
+  f.behind_error = f.behind->Submit(f.buffer, f.end);
+  if (f.behind_error != 0) return detail::Fail(f.behind_error, f.host);
+  f.end = 0;
   return true;
 }
 
@@ -56,7 +71,8 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
 // disk, read-ahead bytes are given back by seeking.
 bool Settle(OpenFile& f) {
   if (f.mode == OpenFile::Mode::Writing) {
-    const bool ok = WriteAll(f.fd, f.buffer.data(), f.end);
+    if (!DrainBehind(f)) return false;
+    const bool ok = WriteAll(f.fd, f.buffer.get(), f.end);
     const int err = errno;
     f.mode = OpenFile::Mode::Idle;
     f.begin = f.end = 0;
@@ -155,15 +171,14 @@ long Read(Handle h, void* buffer, std::size_t size) {
   while (done < size) {
     if (f->mode == OpenFile::Mode::Reading && f->begin < f->end) {
       const std::size_t n = std::min(size - done, f->end - f->begin);
-      std::memcpy(out + done, f->buffer.data() + f->begin, n);
+      std::memcpy(out + done, f->buffer.get() + f->begin, n);
       f->begin += n;
       done += n;
       continue;
     }
     // Large requests bypass the buffer.
     const bool direct = size - done >= kBufferSize;
-    if (!direct) f->buffer.resize(kBufferSize);
-    char* target = direct ? out + done : f->buffer.data();
+    char* target = direct ? out + done : BufferOf(*f);
     const std::size_t want = direct ? size - done : kBufferSize;
     ssize_t n;
     do {
@@ -195,16 +210,20 @@ long Write(Handle h, const void* buffer, std::size_t size) {
   std::lock_guard<std::mutex> lock(f->mutex);
   if (f->mode == OpenFile::Mode::Reading && !Settle(*f)) return -1;
   const char* in = static_cast<const char*>(buffer);
-  if (f->end + size > kBufferSize && !Settle(*f)) return -1;
+  if (f->behind_error != 0) {
+    detail::Fail(f->behind_error, f->host);
+    return -1;
+  }
   if (size >= kBufferSize) {
+    if (!Settle(*f)) return -1;
     if (!WriteAll(f->fd, in, size)) {
       detail::Fail(errno, f->host);
       return -1;
     }
     return static_cast<long>(size);
   }
-  f->buffer.resize(kBufferSize);
-  std::memcpy(f->buffer.data() + f->end, in, size);
+  if (f->end + size > kBufferSize && !HandOver(*f)) return -1;
+  std::memcpy(BufferOf(*f) + f->end, in, size);
   f->end += size;
   f->mode = OpenFile::Mode::Writing;
   return static_cast<long>(size);
@@ -221,7 +240,8 @@ bool Close(Handle h) {
   }
   std::lock_guard<std::mutex> lock(f->mutex);
   // A failed flush (a full disk) is reported, and the handle is gone either way.
-  bool ok = Settle(*f);
+  bool ok = Settle(*f) && DrainBehind(*f);
+  f->behind.reset();
   if (close(f->fd) != 0 && errno != EINTR && ok) ok = detail::Fail(errno, f->host);
   if (ok) SetLastError(ERROR_SUCCESS);
   return ok;

@@ -1,6 +1,10 @@
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <time.h>
+
+#include <cstdlib>
 
 #include <vector>
 
@@ -187,6 +191,66 @@ TEST_F(FilesTest, SearchEntriesCarryWhatTheListingShows) {
   EXPECT_EQ(files::kInvalidFind, files::FindFirst(L"\\nowhere\\*.*", &fd));
   EXPECT_EQ(files::ERROR_PATH_NOT_FOUND, files::LastError());
   EXPECT_FALSE(files::FindNext(12345, &fd));
+}
+
+// The bytes a receive loop writes: 4000 at a time, each piece different.
+std::string Pattern(std::size_t size) {
+  std::string bytes(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7 + i / 4000) % 251);
+  return bytes;
+}
+
+bool WritePieces(files::Handle h, const std::string& bytes, std::size_t from, std::size_t to) {
+  for (std::size_t at = from; at < to; at += 4000) {
+    const std::size_t n = std::min<std::size_t>(4000, to - at);
+    if (files::Write(h, bytes.data() + at, n) != static_cast<long>(n)) return false;
+  }
+  return true;
+}
+
+TEST_F(FilesTest, FileLargerThanManyBuffersIsWrittenInOrder) {
+  // Several megabytes go through the background writer; a size query and a
+  // read in the middle see every byte handed over so far.
+  const std::string bytes = Pattern(5 * 1024 * 1024 + 123);
+  files::Handle h = files::Open(L"\\big.bin", files::Access::ReadWrite, files::Disposition::CreateAlways);
+  ASSERT_NE(files::kInvalidHandle, h);
+  ASSERT_TRUE(WritePieces(h, bytes, 0, 2 * 1024 * 1024));
+  EXPECT_EQ(2 * 1024 * 1024, files::Size(h));
+  char c = 'x';
+  EXPECT_EQ(0, files::Read(h, &c, 1));  // at the end
+  ASSERT_TRUE(WritePieces(h, bytes, 2 * 1024 * 1024, bytes.size()));
+  ASSERT_TRUE(files::Close(h));
+  EXPECT_TRUE(HostRead(root_ / "big.bin") == bytes);
+}
+
+// Run in a child process: writes bytes under a 1 MiB file size limit. 0 when
+// the failure was reported as a full disk and the first 1 MiB is intact.
+int WriteUnderSizeLimit(const std::string& bytes, const std::filesystem::path& host) {
+  constexpr rlim_t kLimit = 1024 * 1024;
+  signal(SIGXFSZ, SIG_IGN);
+  const rlimit limit{kLimit, kLimit};
+  if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 10;
+  files::Handle h = files::Open(L"\\limited.bin", files::Access::Write, files::Disposition::CreateAlways);
+  if (h == files::kInvalidHandle) return 11;
+  const bool written = WritePieces(h, bytes, 0, bytes.size());
+  const std::uint32_t write_error = files::LastError();
+  const bool closed = files::Close(h);
+  const std::uint32_t close_error = files::LastError();
+  if (written) return 12;  // the failure did not reach the writer
+  if (write_error != files::ERROR_DISK_FULL) return 13;
+  if (closed || close_error != files::ERROR_DISK_FULL) return 15;
+  std::ifstream in(host, std::ios::binary);
+  if (std::string(std::istreambuf_iterator<char>(in), {}) != bytes.substr(0, kLimit)) return 14;
+  return 0;
+}
+
+TEST_F(FilesTest, BackgroundWriteFailureIsReportedAndKeepsWhatWasWritten) {
+  // A file size limit makes a background write fail part-way; the failure
+  // must reach the writer while it is still writing, Close must report it
+  // too, and the bytes before it stay as written.
+  const std::string bytes = Pattern(4 * 1024 * 1024);
+  const auto host = root_ / "limited.bin";
+  EXPECT_EXIT(std::exit(WriteUnderSizeLimit(bytes, host)), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
