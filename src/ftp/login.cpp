@@ -133,8 +133,7 @@ int DoLogin(std::wstring_view host) {
     --in_command;
     return FailAttempt(skt);
   }
-  // FIXME: out-of-band data inline has no counterpart in the socket layer yet;
-  // the engine never reads urgent data, so nothing depends on it.
+  if (net::SetOobInline(skt, true) != 0) LogError(L"setsockopt", net::LastError());
   --in_command;
 
   if (session_profile.UseGateway && !FirewallLogon(skt, host)) return FailAttempt(skt);

@@ -7,16 +7,16 @@
 #include "log/log.h"
 #include "platform/net/sockets.h"
 #include "platform/threads/threads.h"
+#include "script/ras.h"
 
 namespace {
 
 constexpr int kPacingPieceLimit = 512;
 constexpr int kPacingPauseMs = 100;
 
+// A dial-up line or small pieces: give the link time between sends.
 bool SendsArePaced(int trans_size) {
-  // FIXME: also pace while a dial-up connection is open, once the dial-up layer
-  // publishes its connection handle.
-  return trans_size < kPacingPieceLimit;
+  return trans_size < kPacingPieceLimit || ras_connection.load(std::memory_order_relaxed) != 0;
 }
 
 // The command line buffer; one command is sent at a time (in_command).

@@ -1,6 +1,7 @@
 // Logins against scripted servers: greetings, the retry loop, the user login
 // and the firewall methods.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 
 #include "engine_fixture.h"
 #include "ftp/connection.h"
@@ -51,6 +52,10 @@ TEST_F(LoginTest, PreliminaryGreetingThenReady) {
   EXPECT_TRUE(LogHas(L"220 ready"));
   EXPECT_TRUE(LogHas(L"PASS ******"));
   EXPECT_EQ(in_command, 0);
+  int oob_inline = 0;
+  socklen_t size = sizeof oob_inline;
+  ASSERT_EQ(0, getsockopt(ctrl_skt, SOL_SOCKET, SO_OOBINLINE, &oob_inline, &size));
+  EXPECT_EQ(1, oob_inline);  // urgent data arrives in line with the replies
   Finish(server);
 }
 

@@ -70,6 +70,11 @@ int SetReuseAddress(int s, bool on) {
   return setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &v, sizeof v) == 0 ? 0 : Fail(errno);
 }
 
+int SetOobInline(int s, bool on) {
+  const int v = on ? 1 : 0;
+  return setsockopt(s, SOL_SOCKET, SO_OOBINLINE, &v, sizeof v) == 0 ? 0 : Fail(errno);
+}
+
 int SetLinger(int s, bool on, int seconds) {
   linger l{};
   l.l_onoff = on ? 1 : 0;

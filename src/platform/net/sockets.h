@@ -74,6 +74,8 @@ void Cleanup();
 int Socket();  // TCP stream socket, or kInvalidSocket
 int SetReuseAddress(int s, bool on);
 int SetLinger(int s, bool on, int seconds);
+// Urgent (out-of-band) data read in line with the ordinary data.
+int SetOobInline(int s, bool on);
 int Bind(int s, std::uint32_t addr, std::uint16_t port);
 int Listen(int s, int backlog);
 // Waits for a connection (wakes on a stop request); returns the new socket.
