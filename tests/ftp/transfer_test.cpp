@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "engine_fixture.h"
@@ -11,6 +12,7 @@
 #include "ftp/login.h"
 #include "ftp/transfer.h"
 #include "local/local_dir.h"
+#include "platform/net/sockets.h"
 #include "platform/threads/threads.h"
 #include "settings/program_options.h"
 #include "settings/session_profile.h"
@@ -271,19 +273,27 @@ TEST_F(TransferTest, UploadToABrokenDataConnectionStopsAndEndsFailed) {
 TEST_F(TransferTest, StoppedReceiveLeavesItsFileAndSocketsForAbort) {
   program_options.passive_mode = 1;
   std::string data;
-  for (int i = 0; i < 40000; ++i) data.push_back(static_cast<char>('a' + i % 26));
+  for (int i = 0; i < 1024 * 1024; ++i) data.push_back(static_cast<char>('a' + i % 26 + i / 4000 % 3));
   ScriptedFtpServer server;
   server.AddSession(Dialogue()
                         .Reply("220 hi")
                         .Expect("PASV").Pasv()
-                        .Expect("RETR f").Reply("150 go").AcceptData().DataSend(data, 1000, 50).DataClose()
+                        .Expect("RETR f").Reply("150 go").AcceptData().DataSend(data, 16384, 20).DataClose()
                         .Reply("226 ok")
                         .AwaitClose());
   server.Start();
   OpenControl(server);
   current_type = L'I';
   ASSERT_TRUE(threads::StartWorker([] { DoGet(ctrl_skt, L"\\", L"RETR f", L"f", L"f", L'I'); }));
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  // Stopped once part of the file has been written behind the receiver, so
+  // bytes on disk, bytes queued and bytes still buffered all meet at the close.
+  auto on_disk = [this] {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(HostPath(L"\\f"), ec);
+    return ec ? 0 : size;
+  };
+  for (int i = 0; i < 2000 && on_disk() < 256 * 1024; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   threads::StopWorker();  // as Abort does: the worker unwinds at its wait
 
   EXPECT_TRUE(recv_file_open);
@@ -293,11 +303,15 @@ TEST_F(TransferTest, StoppedReceiveLeavesItsFileAndSocketsForAbort) {
   EXPECT_TRUE(closed.receive_was_open);
   EXPECT_FALSE(closed.send_was_open);
   EXPECT_FALSE(recv_file_open);
-  // Every byte received before the stop is in the file.
+  // Every byte received before the stop is in the file: the file and what
+  // is still to come on the data connection make up the whole.
   std::string got = ReadDeviceFile(L"\\f");
-  EXPECT_GT(got.size(), 0u);
+  EXPECT_GE(got.size(), 256u * 1024);
   EXPECT_LT(got.size(), data.size());
-  EXPECT_EQ(got, data.substr(0, got.size()));
+  std::string rest;
+  char piece[65536];
+  for (int n; (n = net::Recv(data_skt, piece, sizeof piece)) > 0;) rest.append(piece, n);
+  EXPECT_TRUE(got + rest == data) << got.size() << " in the file, " << rest.size() << " after";
   in_command = 0;
   server.Stop();
 }
