@@ -223,6 +223,29 @@ TEST_F(FilesTest, FileLargerThanManyBuffersIsWrittenInOrder) {
   EXPECT_TRUE(HostRead(root_ / "big.bin") == bytes);
 }
 
+TEST_F(FilesTest, LargeFileReadInPiecesOfEverySizeComesBackWhole) {
+  // Small, odd and larger-than-buffer requests, buffered and direct reads
+  // mixed, keep the order.
+  const std::string bytes = Pattern(3 * 1024 * 1024 + 4321);
+  HostWrite(root_ / "source.bin", bytes);
+  files::Handle h = files::Open(L"\\source.bin", files::Access::Read, files::Disposition::OpenExisting);
+  ASSERT_NE(files::kInvalidHandle, h);
+  std::string got;
+  const std::size_t sizes[] = {4096, 1, 4000, 700000, 3, 65536};
+  std::vector<char> piece(700000);
+  for (std::size_t i = 0;; ++i) {
+    const long n = files::Read(h, piece.data(), sizes[i % std::size(sizes)]);
+    ASSERT_GE(n, 0);
+    if (n == 0) break;
+    got.append(piece.data(), static_cast<std::size_t>(n));
+  }
+  EXPECT_EQ(0, files::Read(h, piece.data(), 10));
+  EXPECT_EQ(static_cast<std::int64_t>(bytes.size()), files::Size(h));
+  ASSERT_TRUE(files::Close(h));
+  EXPECT_EQ(bytes.size(), got.size());
+  EXPECT_TRUE(got == bytes);
+}
+
 // Run in a child process: writes bytes under a 1 MiB file size limit. 0 when
 // the failure was reported as a full disk and the first 1 MiB is intact.
 int WriteUnderSizeLimit(const std::string& bytes, const std::filesystem::path& host) {
