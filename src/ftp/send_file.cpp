@@ -27,14 +27,17 @@ int SendFileData(int data, std::wstring_view dir, std::wstring_view name) {
   std::int64_t total = 0;
   bool failed = false;
   for (;;) {
-    long got = files::Read(send_file, transfer_buffer, static_cast<std::size_t>(piece));
+    // Straight from the file's buffer: one copy less than through the
+    // transfer buffer.
+    const char* bytes = nullptr;
+    long got = files::ReadInPlace(send_file, static_cast<std::size_t>(piece), &bytes);
     if (got < 0) {
       LogPrint(L"Failed to read file %s (%u)", name, files::LastError());
       failed = true;
       break;
     }
     if (got == 0) break;
-    int sent = SendAll(data, transfer_buffer, static_cast<int>(got));
+    int sent = SendAll(data, bytes, static_cast<int>(got));
     total += sent;
     ShowByteCount(kSentBytesField, static_cast<std::uint64_t>(total));
     // A connection that refused one piece refuses the rest: stop offering them

@@ -67,6 +67,10 @@ enum class Disposition {
 // Reads and writes may be buffered; Close flushes.
 Handle Open(std::wstring_view path, Access access, Disposition disposition);
 long Read(Handle h, void* buffer, std::size_t size);         // bytes, 0 at end, -1 error
+// Reads up to size bytes without copying them: *data points into the handle's
+// own buffer and stays valid until the next call on the handle. Returns fewer
+// bytes than asked when the buffer runs out (then the next call refills it).
+long ReadInPlace(Handle h, std::size_t size, const char** data);
 long Write(Handle h, const void* buffer, std::size_t size);  // bytes, -1 error
 bool Close(Handle h);
 std::int64_t Size(Handle h);

@@ -201,6 +201,33 @@ long Read(Handle h, void* buffer, std::size_t size) {
   return static_cast<long>(done);
 }
 
+long ReadInPlace(Handle h, std::size_t size, const char** data) {
+  auto f = Find(h);
+  if (!f) {
+    detail::Fail(ERROR_INVALID_HANDLE);
+    return -1;
+  }
+  std::lock_guard<std::mutex> lock(f->mutex);
+  if (f->mode == OpenFile::Mode::Writing && !Settle(*f)) return -1;
+  if (f->mode != OpenFile::Mode::Reading || f->begin == f->end) {
+    ssize_t n;
+    do {
+      n = read(f->fd, BufferOf(*f), kBufferSize);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) {
+      detail::Fail(errno, f->host);
+      return -1;
+    }
+    f->mode = OpenFile::Mode::Reading;
+    f->begin = 0;
+    f->end = static_cast<std::size_t>(n);
+  }
+  const std::size_t n = std::min(size, f->end - f->begin);
+  *data = f->buffer.get() + f->begin;
+  f->begin += n;
+  return static_cast<long>(n);
+}
+
 long Write(Handle h, const void* buffer, std::size_t size) {
   auto f = Find(h);
   if (!f) {

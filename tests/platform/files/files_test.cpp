@@ -246,6 +246,44 @@ TEST_F(FilesTest, LargeFileReadInPiecesOfEverySizeComesBackWhole) {
   EXPECT_TRUE(got == bytes);
 }
 
+TEST_F(FilesTest, ReadInPlaceHandsOutTheFileInOrderAndMixesWithRead) {
+  const std::string bytes = Pattern(600000);
+  HostWrite(root_ / "up.bin", bytes);
+  files::Handle h = files::Open(L"\\up.bin", files::Access::Read, files::Disposition::OpenExisting);
+  ASSERT_NE(files::kInvalidHandle, h);
+  std::string got;
+  char copy[100];
+  for (int i = 0;; ++i) {
+    if (i % 7 == 3) {  // now and then an ordinary read in between
+      const long n = files::Read(h, copy, sizeof copy);
+      ASSERT_GE(n, 0);
+      got.append(copy, static_cast<std::size_t>(n));
+      continue;
+    }
+    const char* data = nullptr;
+    const long n = files::ReadInPlace(h, 4096, &data);
+    ASSERT_GE(n, 0);
+    ASSERT_LE(n, 4096);
+    if (n == 0) break;
+    got.append(data, static_cast<std::size_t>(n));
+  }
+  ASSERT_TRUE(files::Close(h));
+  EXPECT_EQ(bytes.size(), got.size());
+  EXPECT_TRUE(got == bytes);
+
+  // Bytes written and not yet flushed are read back in place too.
+  h = files::Open(L"\\up.bin", files::Access::ReadWrite, files::Disposition::OpenExisting);
+  ASSERT_NE(files::kInvalidHandle, h);
+  ASSERT_EQ(3, files::Write(h, "XYZ", 3));
+  const char* data = nullptr;
+  ASSERT_EQ(4, files::ReadInPlace(h, 4, &data));
+  EXPECT_EQ(bytes.substr(3, 4), std::string(data, 4));
+  ASSERT_TRUE(files::Close(h));
+  EXPECT_EQ("XYZ", HostRead(root_ / "up.bin").substr(0, 3));
+  const char* none = nullptr;
+  EXPECT_EQ(-1, files::ReadInPlace(h, 4, &none));
+}
+
 // Run in a child process: writes bytes under a 1 MiB file size limit. 0 when
 // the failure was reported as a full disk and the first 1 MiB is intact.
 int WriteUnderSizeLimit(const std::string& bytes, const std::filesystem::path& host) {
