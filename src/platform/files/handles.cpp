@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <system_error>
 
 #include "platform/files/device_fs.h"
 #include "platform/files/internal.h"
@@ -60,7 +61,16 @@ bool DrainBehind(OpenFile& f) {
 // time; the caller goes on filling an empty buffer.
 bool HandOver(OpenFile& f) {
   if (f.behind_error != 0) return detail::Fail(f.behind_error, f.host);
-  if (!f.behind) f.behind = std::make_unique<detail::WriteBehind>(f.fd, kBufferSize);
+  if (!f.behind) {
+    try {
+      f.behind = std::make_unique<detail::WriteBehind>(f.fd, kBufferSize);
+    } catch (const std::system_error&) {
+      // No thread to spare: this buffer is written here and now.
+      const bool ok = WriteAll(f.fd, f.buffer.get(), f.end);
+      f.end = 0;
+      return ok || detail::Fail(errno, f.host);
+    }
+  }
   f.behind_error = f.behind->Submit(f.buffer, f.end);
   if (f.behind_error != 0) return detail::Fail(f.behind_error, f.host);
   f.end = 0;
