@@ -23,9 +23,18 @@ Window* Find(Hwnd h) {
 Window* FindControl(Hwnd dlg, int id) {
   Window* d = Find(dlg);
   if (d == nullptr) return nullptr;
+  // A worker showing a byte count asks for the same control many thousand
+  // times a second: the last answer is tried first.
+  if (auto it = d->control_by_id.find(id); it != d->control_by_id.end()) {
+    Window* w = Find(it->second);
+    if (w != nullptr && w->parent == dlg && w->kind == WindowKind::Control && w->id == id) return w;
+  }
   for (Hwnd c : d->children) {
     Window* w = Find(c);
-    if (w != nullptr && w->kind == WindowKind::Control && w->id == id) return w;
+    if (w != nullptr && w->kind == WindowKind::Control && w->id == id) {
+      d->control_by_id[id] = c;
+      return w;
+    }
   }
   return nullptr;
 }
@@ -36,7 +45,11 @@ void MarkDirty(Window& w, unsigned what) {
   // One wake per batch of a worker's changes: the user-interface thread clears
   // the flag when it takes the batch. Its own changes need no wake; it takes
   // them before it waits.
-  if (!OnUiThread() && !k.wake_pending.exchange(true)) CurrentDriver().Wake();
+  if (OnUiThread()) {
+    k.ui_dirty = true;
+  } else if (!k.wake_pending.exchange(true)) {
+    CurrentDriver().Wake();
+  }
 }
 
 // The user-interface thread is the first thread other than the worker that

@@ -63,6 +63,9 @@ struct Window {
   Rect units;
   Size base{8, 16};  // dialog base units
   std::vector<Hwnd> children;
+  // Dialogs: control ids found before, checked on every use (ids never change
+  // and handles are never reused, so a stale entry only costs a new search).
+  std::unordered_map<int, Hwnd> control_by_id;
   std::shared_ptr<ModalRun> modal;
   bool destroying = false;
 
@@ -132,7 +135,9 @@ struct Kernel {
   std::map<Hwnd, unsigned> dirty;
   std::vector<WindowChange> changes;  // created/destroyed, in order
   std::atomic<bool> wake_pending{false};
+  bool ui_dirty = false;          // some of the dirty windows changed on the UI thread
   unsigned long last_update = 0;  // tick of the last Update
+  unsigned long last_handover = 0;  // tick of the last Update that carried changes
   std::thread::id ui_thread;
   bool ui_thread_set = false;
   Hwnd focus = kNoWindow;

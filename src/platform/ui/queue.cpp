@@ -11,6 +11,9 @@ namespace ui {
 namespace detail {
 namespace {
 
+// The shortest time between two hand-overs of a worker's changes to the driver.
+constexpr unsigned long kWorkerBatchMs = 20;
+
 // A modal run counts the calls of its procedure under way, so that a stopped
 // worker waits until its dialog's procedure has returned. The count is raised
 // under the lock together with the abandoned check.
@@ -39,7 +42,9 @@ std::vector<WindowChange> TakeChanges() {
   k.changes.clear();
   for (auto& [h, what] : k.dirty) out.push_back({h, what});
   k.dirty.clear();
+  k.ui_dirty = false;
   k.wake_pending = false;
+  if (!out.empty()) k.last_handover = threads::TickCount();
   return out;
 }
 
@@ -179,6 +184,17 @@ bool NextMessage(Message& out, std::shared_ptr<Notify>& notify, const std::funct
       }
       const long left = static_cast<long>(t.next_due - now);
       if (wait_ms < 0 || left < wait_ms) wait_ms = left;
+    }
+    // A worker's stream of changes (a byte count during a transfer) goes to
+    // the driver at most every kWorkerBatchMs; until then the worker's further
+    // changes join the batch without waking anybody. Windows created or
+    // destroyed, and the user-interface thread's own changes, go at once.
+    if (k.changes.empty() && !k.ui_dirty && !k.dirty.empty() && now - k.last_handover < kWorkerBatchMs) {
+      const long left = static_cast<long>(kWorkerBatchMs - (now - k.last_handover));
+      lock.unlock();
+      CurrentDriver().WaitForWork(static_cast<int>(wait_ms < 0 || left < wait_ms ? left : wait_ms));
+      lock.lock();
+      continue;
     }
     std::vector<WindowChange> changes = TakeChanges();
     k.last_update = now;

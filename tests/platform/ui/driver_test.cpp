@@ -2,6 +2,9 @@
 // destructions in order, one wake per batch of a worker's changes, modal
 // presentation calls, and prompts nobody can answer.
 #include <atomic>
+#include <map>
+#include <chrono>
+#include <string>
 #include <mutex>
 #include <thread>
 
@@ -29,8 +32,14 @@ class RecordingDriver : public ui::Driver {
   }
   void Update(const std::vector<ui::WindowChange>& changes) override {
     EXPECT_TRUE(ui::IsUiThread());
+    // Read before taking m_: a worker's Wake holds the kernel lock and waits for m_.
+    std::vector<std::pair<Hwnd, std::wstring>> texts;
+    for (const auto& c : changes) {
+      if (c.what & ui::kChangeText) texts.emplace_back(c.window, ui::GetWindowText(c.window));
+    }
     std::lock_guard lock(m_);
     updates.push_back(changes);
+    for (auto& [w, text] : texts) texts_shown[w] = std::move(text);
   }
   void ModalStarted(Hwnd w) override { modal_log.push_back({true, w}); }
   void ModalEnded(Hwnd w) override { modal_log.push_back({false, w}); }
@@ -46,10 +55,16 @@ class RecordingDriver : public ui::Driver {
     std::lock_guard lock(m_);
     return updates;
   }
+  // The text a window had when the driver last took a text change of it.
+  std::wstring TextShown(Hwnd w) {
+    std::lock_guard lock(m_);
+    return texts_shown[w];
+  }
   std::atomic<int> wakes{0};
   std::atomic<int> beeps{0};
   bool answers = true;
   std::vector<std::vector<ui::WindowChange>> updates;
+  std::map<Hwnd, std::wstring> texts_shown;
   std::vector<std::pair<bool, Hwnd>> modal_log;
   std::vector<std::wstring> logs, echoes;
 
@@ -130,6 +145,47 @@ TEST_F(DriverTest, AWorkersManyChangesWakeTheDriverOncePerBatch) {
   EXPECT_EQ(driver->wakes - before, 1);
   PumpUntil([] { return false; }, 20);
   EXPECT_TRUE(ChangesOf(ui::GetDlgItem(d, kText)) & ui::kChangeText);
+}
+
+TEST_F(DriverTest, AWorkersStreamOfChangesIsShownInBatchesEndingWithTheLastText) {
+  // A byte count shown for every piece of a transfer: the display follows it
+  // while it runs, in a batch at most every 20 ms, and ends on the last text.
+  Hwnd d = MakeDialog();
+  const Hwnd label = ui::GetDlgItem(d, kText);
+  PumpUntil([] { return false; }, 20);
+  driver->updates.clear();
+  std::atomic<bool> done{false};
+  int changes = 0;
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(threads::StartWorker([&] {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    while (std::chrono::steady_clock::now() < end) ui::SetDlgItemText(d, kText, std::to_wstring(++changes));
+    done = true;
+  }));
+  PumpUntil([&] { return done.load(); }, 5000);
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+  int batches_during = 0;
+  for (const auto& batch : driver->Updates()) {
+    for (const auto& c : batch) batches_during += c.window == label;
+  }
+  PumpUntil([] { return false; }, 60);
+  EXPECT_EQ(ui::GetWindowText(label), std::to_wstring(changes));
+  EXPECT_EQ(driver->TextShown(label), std::to_wstring(changes));  // the last text is shown
+  EXPECT_GT(changes, 1000);
+  EXPECT_GE(batches_during, 2) << "the display must follow a running stream";
+  EXPECT_LE(batches_during, ms / 20 + 3) << changes << " changes in " << ms << " ms";
+}
+
+TEST_F(DriverTest, ADestroyedControlIsNotFoundAgain) {
+  Hwnd d = MakeDialog();
+  const Hwnd edit = ui::GetDlgItem(d, kEdit);
+  ASSERT_NE(edit, ui::kNoWindow);
+  ui::SetDlgItemText(d, kEdit, L"seen");  // found, and remembered
+  ui::DestroyWindow(edit);
+  EXPECT_EQ(ui::GetDlgItem(d, kEdit), ui::kNoWindow);
+  ui::SetDlgItemText(d, kEdit, L"gone");
+  EXPECT_EQ(ui::GetDlgItemText(d, kEdit), L"");
+  EXPECT_EQ(ui::GetDlgItemText(d, kText), L"Label");
 }
 
 TEST_F(DriverTest, AQueueThatNeverRunsDryStillUpdatesTheDisplay) {
