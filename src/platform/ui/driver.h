@@ -19,6 +19,8 @@
 //   list to Driver::Update. Created and destroyed windows are reported there too,
 //   in order. A window changed from a worker makes the kernel call Wake once, so
 //   the user-interface thread gets to Update soon; the worker never waits for it.
+//   A worker's further changes join that batch, which is handed over at most
+//   every 20 ms (a byte count changes thousands of times a second).
 // - Input goes back into the kernel only through the functions of
 //   platform/ui/input.h, called on the user-interface thread (they run window
 //   procedures). Input for a window that no longer exists is dropped by them.
