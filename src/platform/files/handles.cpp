@@ -166,16 +166,46 @@ Handle Open(std::wstring_view path, Access access, Disposition disposition) {
   return h;
 }
 
+namespace {
+
+// The open file, locked, for reading: written bytes still buffered go to disk
+// first. False with LastError set when the handle is unknown or the flush
+// failed. The caller's lock must be released before its f.
+bool ForReading(Handle h, std::shared_ptr<OpenFile>& f, std::unique_lock<std::mutex>& lock) {
+  f = Find(h);
+  if (!f) return detail::Fail(ERROR_INVALID_HANDLE);
+  lock = std::unique_lock<std::mutex>(f->mutex);
+  return f->mode != OpenFile::Mode::Writing || Settle(*f);
+}
+
+// One read from the file's position; -1 with LastError set on failure.
+long ReadSome(OpenFile& f, char* target, std::size_t want) {
+  ssize_t n;
+  do {
+    n = read(f.fd, target, want);
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) detail::Fail(errno, f.host);
+  return static_cast<long>(n);
+}
+
+// Fills the buffer anew; the bytes now buffered, 0 at the end, -1 on failure.
+long Refill(OpenFile& f) {
+  const long n = ReadSome(f, BufferOf(f), kBufferSize);
+  if (n < 0) return -1;
+  f.mode = OpenFile::Mode::Reading;
+  f.begin = 0;
+  f.end = static_cast<std::size_t>(n);
+  return n;
+}
+
+}  // namespace
+
 // Fills the whole request unless the end of the file comes first, as the
 // handheld's reads of disk files do.
 long Read(Handle h, void* buffer, std::size_t size) {
-  auto f = Find(h);
-  if (!f) {
-    detail::Fail(ERROR_INVALID_HANDLE);
-    return -1;
-  }
-  std::lock_guard<std::mutex> lock(f->mutex);
-  if (f->mode == OpenFile::Mode::Writing && !Settle(*f)) return -1;
+  std::shared_ptr<OpenFile> f;
+  std::unique_lock<std::mutex> lock;
+  if (!ForReading(h, f, lock)) return -1;
   char* out = static_cast<char*>(buffer);
   std::size_t done = 0;
   while (done < size) {
@@ -188,50 +218,22 @@ long Read(Handle h, void* buffer, std::size_t size) {
     }
     // Large requests bypass the buffer.
     const bool direct = size - done >= kBufferSize;
-    char* target = direct ? out + done : BufferOf(*f);
-    const std::size_t want = direct ? size - done : kBufferSize;
-    ssize_t n;
-    do {
-      n = read(f->fd, target, want);
-    } while (n < 0 && errno == EINTR);
-    if (n < 0) {
-      detail::Fail(errno, f->host);
-      return done > 0 ? static_cast<long>(done) : -1;
-    }
+    const long n = direct ? ReadSome(*f, out + done, size - done) : Refill(*f);
+    if (n < 0) return done > 0 ? static_cast<long>(done) : -1;
     if (n == 0) break;
     if (direct) {
       f->mode = OpenFile::Mode::Idle;
       done += static_cast<std::size_t>(n);
-    } else {
-      f->mode = OpenFile::Mode::Reading;
-      f->begin = 0;
-      f->end = static_cast<std::size_t>(n);
     }
   }
   return static_cast<long>(done);
 }
 
 long ReadInPlace(Handle h, std::size_t size, const char** data) {
-  auto f = Find(h);
-  if (!f) {
-    detail::Fail(ERROR_INVALID_HANDLE);
-    return -1;
-  }
-  std::lock_guard<std::mutex> lock(f->mutex);
-  if (f->mode == OpenFile::Mode::Writing && !Settle(*f)) return -1;
-  if (f->mode != OpenFile::Mode::Reading || f->begin == f->end) {
-    ssize_t n;
-    do {
-      n = read(f->fd, BufferOf(*f), kBufferSize);
-    } while (n < 0 && errno == EINTR);
-    if (n < 0) {
-      detail::Fail(errno, f->host);
-      return -1;
-    }
-    f->mode = OpenFile::Mode::Reading;
-    f->begin = 0;
-    f->end = static_cast<std::size_t>(n);
-  }
+  std::shared_ptr<OpenFile> f;
+  std::unique_lock<std::mutex> lock;
+  if (!ForReading(h, f, lock)) return -1;
+  if ((f->mode != OpenFile::Mode::Reading || f->begin == f->end) && Refill(*f) < 0) return -1;
   const std::size_t n = std::min(size, f->end - f->begin);
   *data = f->buffer.get() + f->begin;
   f->begin += n;
