@@ -13,17 +13,8 @@
 #include "shell/app.h"
 #include "shell/busy.h"
 
-void AbortRemoteOperation(ui::Hwnd dialog) {
-  (void)dialog;
-  if (!IsBusy()) return;
+TransferFilesClosed EndCutTransfer() {
   TransferFilesClosed files;
-  LogText(L"Aborting Remote thread\n");
-  LogText(L"WARNING: If the abort fails you may have to close/exit");
-  EndWorkerThreadNow();
-  ShowIdleLayout();
-  SetBusy(false);
-  // The stopped worker never reached EndWorker, which would have done this.
-  SetAbortEnabled(false);
   if (data_skt != -1) {
     data_skt = CloseSocket(data_skt);
     LogText(L"Waiting for Abort Response message. (550)\n");
@@ -33,12 +24,28 @@ void AbortRemoteOperation(ui::Hwnd dialog) {
   abort_requested = true;
   in_command = 0;
   if (listen_skt != -1) listen_skt = CloseSocket(listen_skt);
-  in_command = 0;
+  return files;
+}
+
+void QuitControlConnection() {
+  if (ctrl_skt == -1) return;
+  SendCommandF(ctrl_skt, L"QUIT");
+  ctrl_skt = CloseSocket(ctrl_skt);
+}
+
+void AbortRemoteOperation(ui::Hwnd dialog) {
+  (void)dialog;
+  if (!IsBusy()) return;
+  LogText(L"Aborting Remote thread\n");
+  LogText(L"WARNING: If the abort fails you may have to close/exit");
+  EndWorkerThreadNow();
+  ShowIdleLayout();
+  SetBusy(false);
+  // The stopped worker never reached EndWorker, which would have done this.
+  SetAbortEnabled(false);
+  const TransferFilesClosed files = EndCutTransfer();
   if (connecting) {
-    if (ctrl_skt != -1) {
-      SendCommandF(ctrl_skt, L"QUIT");
-      ctrl_skt = CloseSocket(ctrl_skt);
-    }
+    QuitControlConnection();
     connected = false;
     LogText(L"Remote Connection Aborted\n");
     connecting = false;

@@ -1,6 +1,5 @@
 // The Disconnect sequence (Disconnect, the OK adornment and Close) and the main
 // dialog's close.
-#include "ftp/commands.h"
 #include "ftp/connection.h"
 #include "ftp/transfer.h"
 #include "listing/dir_list.h"
@@ -23,7 +22,6 @@ bool ClosesProgram(int command_id) { return command_id == CMD_MENU_CLOSE || comm
 }  // namespace
 
 void DisconnectSession(ui::Hwnd dialog, int command_id) {
-  TransferFilesClosed files;
   abort_requested = true;
   if (IsBusy()) {
     LogText(L"Aborting thread before closing/exiting\n");
@@ -35,19 +33,8 @@ void DisconnectSession(ui::Hwnd dialog, int command_id) {
     // the connection for a half-open one.
     connecting = false;
   }
-  if (data_skt != -1) {
-    data_skt = CloseSocket(data_skt);
-    LogText(L"Waiting for Abort Response message. (550)\n");
-    ReadAbortReply(ctrl_skt);
-    files = CloseTransferFiles();
-  }
-  abort_requested = true;
-  in_command = 0;
-  if (listen_skt != -1) listen_skt = CloseSocket(listen_skt);
-  if (ctrl_skt != -1) {
-    SendCommandF(ctrl_skt, L"QUIT");
-    ctrl_skt = CloseSocket(ctrl_skt);
-  }
+  const TransferFilesClosed files = EndCutTransfer();
+  QuitControlConnection();
   connected = false;
   in_command = 0;
   if (ClosesProgram(command_id)) {

@@ -210,18 +210,14 @@ bool NextMessage(Message& out, std::shared_ptr<Notify>& notify, const std::funct
   }
 }
 
-LResult CallOnUiThread(const std::function<LResult()>& fn) {
+namespace {
+
+// Hands rec to the user-interface thread and waits for its result (lock held
+// on entry and on return). A stop request unwinds the caller: a record not yet
+// started never runs; one under way finishes with nobody waiting, as a stopped
+// thread's send would.
+LResult AwaitSend(std::unique_lock<std::mutex>& lock, const std::shared_ptr<SendRecord>& rec) {
   auto& k = K();
-  bool here;
-  {
-    std::lock_guard lock(k.mutex);
-    here = OnUiThread();
-    if (here) NoteUiThread();
-  }
-  if (here) return fn();
-  auto rec = std::make_shared<SendRecord>();
-  rec->call = fn;
-  std::unique_lock lock(k.mutex);
   k.sends.push_back(rec);
   lock.unlock();
   WakeDriver();
@@ -237,6 +233,23 @@ LResult CallOnUiThread(const std::function<LResult()>& fn) {
     throw;
   }
   return rec->result;
+}
+
+}  // namespace
+
+LResult CallOnUiThread(const std::function<LResult()>& fn) {
+  auto& k = K();
+  bool here;
+  {
+    std::lock_guard lock(k.mutex);
+    here = OnUiThread();
+    if (here) NoteUiThread();
+  }
+  if (here) return fn();
+  auto rec = std::make_shared<SendRecord>();
+  rec->call = fn;
+  std::unique_lock lock(k.mutex);
+  return AwaitSend(lock, rec);
 }
 
 }  // namespace detail
@@ -269,23 +282,7 @@ LResult SendMessage(Hwnd w, unsigned msg, WParam wp, LParam lp) {
   }
   auto rec = std::make_shared<SendRecord>();
   rec->msg = {w, msg, wp, lp};
-  k.sends.push_back(rec);
-  lock.unlock();
-  WakeDriver();
-  lock.lock();
-  try {
-    threads::WaitFor(lock, k.cv, [&] { return rec->done; });
-  } catch (const threads::WorkerStopped&) {
-    // Not yet started: it never runs. Under way: it finishes with nobody
-    // waiting, as a stopped thread's send would.
-    if (!rec->started) {
-      std::erase(k.sends, rec);
-    } else {
-      rec->abandoned = true;
-    }
-    throw;
-  }
-  return rec->result;
+  return AwaitSend(lock, rec);
 }
 
 void PostQuitMessage(int exit_code) {
