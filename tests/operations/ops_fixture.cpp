@@ -9,9 +9,11 @@
 
 #include "ftp/connection.h"
 #include "ftp/login.h"
+#include "ftp/transfer.h"
 #include "listing/host_types.h"
 #include "local/file_lists.h"
 #include "local/local_dir.h"
+#include "operations/tree_state.h"
 #include "platform/files/device_fs.h"
 #include "platform/ui/driver.h"
 #include "platform/ui/platform.h"
@@ -150,6 +152,12 @@ void OperationsTest::Login(ftptest::ScriptedFtpServer& server) {
   ASSERT_NE(ctrl_skt, -1);
   session_profile.Type = TYPE_UNIX;
   host_type_detected = true;
+}
+
+void OperationsTest::ResetTreeCounts() {
+  transfer_totals = TransferTotals{};
+  dirs_created = 0;
+  ClearRecords();
 }
 
 void OperationsTest::WriteFile(const std::string& relative, const std::string& bytes) {

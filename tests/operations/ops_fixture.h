@@ -41,6 +41,8 @@ class OperationsTest : public ::testing::Test {
   // Selects the rows of a file list view whose names are given.
   void SelectFileRows(int list_id, const std::vector<std::wstring>& names);
   void SelectDirectories(int list_id, const std::vector<std::wstring>& names);
+  // Before a tree transfer: zero totals, no directories created, no records.
+  void ResetTreeCounts();
 
   std::filesystem::path root_;
 };

@@ -107,9 +107,7 @@ TEST_F(ReceiveTest, TreeReceiveNeverLeavesTheReceivingDirectory) {
   Login(server);
   DoDirList();
   ui::ListBoxSetSelected(main_dialog, IDC_REMOTE_DIRS, -1, true);
-  transfer_totals = TransferTotals{};
-  dirs_created = 0;
-  ClearRecords();
+  ResetTreeCounts();
 
   ReceiveTree();
 
@@ -151,9 +149,7 @@ TEST_F(ReceiveTest, TreeReceivePassesOverThePanesOwnDotDotWhereverItSorts) {
   Login(server);
   DoDirList();
   SelectDirectories(IDC_REMOTE_DIRS, {L"pub"});
-  transfer_totals = TransferTotals{};
-  dirs_created = 0;
-  ClearRecords();
+  ResetTreeCounts();
 
   ReceiveTree();
 
@@ -182,9 +178,7 @@ TEST_F(ReceiveTest, TreeReceiveIntoAnExistingDirectoryCreatesNothing) {
   Login(server);
   DoDirList();
   SelectDirectories(IDC_REMOTE_DIRS, {L"pub"});
-  transfer_totals = TransferTotals{};
-  dirs_created = 0;
-  ClearRecords();
+  ResetTreeCounts();
 
   ReceiveTree();
 
@@ -210,9 +204,7 @@ TEST_F(ReceiveTest, TreeReceiveSkipsADirectoryThatCannotBeEntered) {
   Login(server);
   DoDirList();
   SelectDirectories(IDC_REMOTE_DIRS, {L"pub"});
-  transfer_totals = TransferTotals{};
-  dirs_created = 0;
-  ClearRecords();
+  ResetTreeCounts();
 
   ReceiveTree();
 

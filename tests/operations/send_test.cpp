@@ -139,9 +139,7 @@ TEST_F(SendTest, TreeSendFollowsTheWalkOrderAndCountsRight) {
   DoDirList();
   ListLocalDirectory(local_cwd);
   SelectDirectories(IDC_LOCAL_DIRS, {L"Notes"});
-  transfer_totals = TransferTotals{};
-  dirs_created = 0;
-  ClearRecords();
+  ResetTreeCounts();
 
   SendTree();
 
@@ -177,9 +175,7 @@ TEST_F(SendTest, TreeSendIntoAnExistingDirectoryWarnsAndGoesOn) {
   DoDirList();
   ListLocalDirectory(local_cwd);
   SelectDirectories(IDC_LOCAL_DIRS, {L"Docs"});
-  transfer_totals = TransferTotals{};
-  dirs_created = 0;
-  ClearRecords();
+  ResetTreeCounts();
 
   SendTree();
 
@@ -236,9 +232,7 @@ TEST_F(SendTest, TreeStopsWhenMkdirFailsPermanently) {
   DoDirList();
   ListLocalDirectory(local_cwd);
   SelectDirectories(IDC_LOCAL_DIRS, {L"Docs"});
-  transfer_totals = TransferTotals{};
-  dirs_created = 0;
-  ClearRecords();
+  ResetTreeCounts();
 
   SendTree();
 
