@@ -41,9 +41,14 @@ void ReplyTimerExpired();
 int ConnectControl(std::wstring_view host);
 // Opens a data connection (passive mode). addr and port in host byte order.
 int ConnectData(std::uint32_t addr, std::uint16_t port);
-// Sends count bytes in pieces of at most TransSize; returns the bytes sent.
+// Sends data in pieces of at most TransSize; returns the bytes sent. Each piece
+// is followed by a 100 ms pause while TransSize is below 512 or a dial-up
+// connection is open; the first paced send of a run logs why.
 int SendAll(int skt, const char* bytes, int count);
-// Sends one command line (CR LF added). Bytes sent, or -1 when refused.
+// The next paced send logs why again (tests).
+void ForgetPacingNotice();
+// Sends one command line (CR LF added) in pieces of at most TransSize, never
+// paced. Bytes sent, or -1 when refused.
 int SendLine(int skt, std::string_view command);
 // Reads one reply line into reply_text. Code 0..999, 421 after an abort request,
 // 0 for an invalid socket, -1 on failure or time-out.

@@ -1,5 +1,7 @@
-// Handing bytes to the network: pieces of TransSize, paced on slow links.
+// Handing bytes to the network: pieces of TransSize; data sends are paced on
+// slow links, command lines never (a pause after USER or PWD protects no link).
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "ftp/connection.h"
@@ -14,24 +16,21 @@ namespace {
 constexpr int kPacingPieceLimit = 512;
 constexpr int kPacingPauseMs = 100;
 
-// A dial-up line or small pieces: give the link time between sends.
-bool SendsArePaced(int trans_size) {
-  return trans_size < kPacingPieceLimit || ras_connection.load(std::memory_order_relaxed) != 0;
+// Why data sends are paced (a dial-up line or small pieces give the link time
+// between sends), or nullptr when they are not.
+const wchar_t* PacingReason(int trans_size) {
+  if (trans_size < kPacingPieceLimit)
+    return L"Sends are paced: the transmission size is below 512 (Options)";
+  if (ras_connection.load(std::memory_order_relaxed) != 0)
+    return L"Sends are paced: a dial-up connection is open";
+  return nullptr;
 }
 
-// The command line buffer; one command is sent at a time (in_command).
-char command_line[kCommandLineLimit];
+// The first paced send of a run says why, once.
+std::atomic<bool> pacing_told{false};
 
-bool HoldsLineBreak(std::string_view command) {
-  return command.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
-}
-
-}  // namespace
-
-int SendAll(int skt, const char* bytes, int count) {
-  if (count <= 0) return 0;
-  const int trans_size = EffectiveTransSize();
-  const bool paced = SendsArePaced(trans_size);
+// Pieces of at most trans_size, each followed by a pause when paced.
+int SendPieces(int skt, const char* bytes, int count, int trans_size, bool paced) {
   int sent = 0;
   while (sent < count) {
     int piece = std::min(count - sent, trans_size);
@@ -52,6 +51,25 @@ int SendAll(int skt, const char* bytes, int count) {
   return sent;
 }
 
+// The command line buffer; one command is sent at a time (in_command).
+char command_line[kCommandLineLimit];
+
+bool HoldsLineBreak(std::string_view command) {
+  return command.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
+}
+
+}  // namespace
+
+int SendAll(int skt, const char* bytes, int count) {
+  if (count <= 0) return 0;
+  const int trans_size = EffectiveTransSize();
+  const wchar_t* reason = PacingReason(trans_size);
+  if (reason != nullptr && !pacing_told.exchange(true)) LogText(reason);
+  return SendPieces(skt, bytes, count, trans_size, reason != nullptr);
+}
+
+void ForgetPacingNotice() { pacing_told = false; }
+
 int SendLine(int skt, std::string_view command) {
   if (skt == -1) return -1;
   if (HoldsLineBreak(command)) {
@@ -70,7 +88,8 @@ int SendLine(int skt, std::string_view command) {
   std::memcpy(command_line, command.data(), command.size());
   command_line[command.size()] = '\r';
   command_line[command.size() + 1] = '\n';
-  int result = SendAll(skt, command_line, static_cast<int>(command.size() + 2));
+  int result = SendPieces(skt, command_line, static_cast<int>(command.size() + 2),
+                          EffectiveTransSize(), false);
   --in_command;
   return result;
 }

@@ -6,6 +6,7 @@
 
 #include "platform/ui/dialog_template.h"
 #include "platform/ui/types.h"
+#include "settings/trans_size.h"
 
 struct ProgramOptions {
   std::wstring Session;
@@ -24,7 +25,7 @@ struct ProgramOptions {
   int sort_by_name = 1;            // bit 7
   int passive_mode = 0;            // bit 8
   std::uint32_t UserFlags = 160;
-  std::uint32_t TransSize = 511;   // never 0 when used
+  std::uint32_t TransSize = kDefaultTransSize;  // never 0 when used
   std::wstring install_dir;
 };
 

@@ -1,5 +1,5 @@
-// Send pacing: a 100 ms pause after every piece with small pieces or while a
-// dial-up connection is open, none otherwise.
+// Send pacing: a 100 ms pause after every piece of data with small pieces or
+// while a dial-up connection is open, none otherwise; command lines never.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -16,6 +16,10 @@ namespace {
 
 class SendPacingTest : public enginetest::EngineTest {
  protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    ForgetPacingNotice();
+  }
   void TearDown() override {
     ras_connection = 0;
     for (int s : {sender_, receiver_}) {
@@ -36,6 +40,21 @@ class SendPacingTest : public enginetest::EngineTest {
     net::Close(listener);
     ASSERT_NE(net::kInvalidSocket, receiver_);
   }
+  // Reads exactly size bytes from the receiving end.
+  std::string Drain(std::size_t size) {
+    std::string sink(size, '\0');
+    std::size_t got = 0;
+    while (got < size) {
+      const int n = net::Recv(receiver_, sink.data() + got, static_cast<int>(size - got));
+      if (n <= 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    sink.resize(got);
+    return sink;
+  }
+  static long long MsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+  }
   int sender_ = net::kInvalidSocket;
   int receiver_ = net::kInvalidSocket;
 };
@@ -55,21 +74,50 @@ TEST_F(SendPacingTest, PausesAfterEachPieceOnlyForSmallPiecesOrDialUp) {
     const std::string bytes(3 * c.trans_size, 'p');  // three pieces
     const auto start = std::chrono::steady_clock::now();
     ASSERT_EQ(static_cast<int>(bytes.size()), SendAll(sender_, bytes.data(), static_cast<int>(bytes.size())));
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    const auto ms = MsSince(start);
     if (c.paced) {
       EXPECT_GE(ms, 300);
     } else {
       EXPECT_LT(ms, 300);  // not even the three pauses of a paced send
     }
-    std::vector<char> sink(bytes.size());
-    int got = 0;
-    while (got < static_cast<int>(bytes.size())) {
-      const int n = net::Recv(receiver_, sink.data() + got, static_cast<int>(sink.size()) - got);
-      ASSERT_GT(n, 0);
-      got += n;
-    }
-    EXPECT_EQ(bytes, std::string(sink.begin(), sink.end()));
+    EXPECT_EQ(bytes, Drain(bytes.size()));
   }
+}
+
+TEST_F(SendPacingTest, CommandLinesAreNeverPacedDataSendsAreAndSayWhyOnce) {
+  Connect();
+  program_options.TransSize = 511;
+  ras_connection = 7;
+  // Twenty command lines: paced, they would take at least two seconds.
+  auto start = std::chrono::steady_clock::now();
+  std::string expected;
+  for (int i = 0; i < 20; ++i) {
+    ASSERT_EQ(6, SendLine(sender_, "NOOP"));
+    expected += "NOOP\r\n";
+  }
+  EXPECT_LT(MsSince(start), 1000);
+  EXPECT_EQ(expected, Drain(expected.size()));
+  EXPECT_FALSE(LogHasPrefix(L"Sends are paced")) << DumpLog();
+
+  // Data: two pieces, two pauses, and the reason logged once for the run.
+  const std::string bytes(2 * 511, 'd');
+  for (int round = 0; round < 2; ++round) {
+    start = std::chrono::steady_clock::now();
+    ASSERT_EQ(static_cast<int>(bytes.size()), SendAll(sender_, bytes.data(), static_cast<int>(bytes.size())));
+    EXPECT_GE(MsSince(start), 200);
+    EXPECT_EQ(bytes, Drain(bytes.size()));
+  }
+  EXPECT_EQ(1, CountLog(L"Sends are paced: the transmission size is below 512 (Options)")) << DumpLog();
+  EXPECT_FALSE(LogHasPrefix(L"Sends are paced: a dial-up")) << DumpLog();
+}
+
+TEST_F(SendPacingTest, ADialUpConnectionIsNamedAsTheReason) {
+  Connect();
+  program_options.TransSize = 4096;
+  ras_connection = 7;
+  ASSERT_EQ(3, SendAll(sender_, "abc", 3));
+  EXPECT_EQ("abc", Drain(3));
+  EXPECT_EQ(1, CountLog(L"Sends are paced: a dial-up connection is open")) << DumpLog();
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ TEST_F(OptionsDialogTest, FirstRunShowsTheDefaults) {
   Shown s = RunOptions([](ui::Hwnd dlg) { Click(dlg, ui::IDCANCEL); });
   EXPECT_EQ(s.viewer, L"pword.exe");
   EXPECT_EQ(s.mail, L"");
-  EXPECT_EQ(s.size, L"511");
+  EXPECT_EQ(s.size, L"4096");
   //                         5090 5100 5010 5050 5110 5040 5041 5042 5043 5120
   EXPECT_EQ(s.checks, (std::vector<int>{0, 0, 0, 0, 0, 1, 0, 1, 0, 0}));
   EXPECT_EQ(s.ascii, 0);
@@ -107,7 +107,7 @@ TEST_F(OptionsDialogTest, TransmissionSizeAsTyped) {
     const wchar_t* typed;
     std::uint32_t stored;
   } cases[] = {{L"5000", 4096}, {L"4096", 4096}, {L"4097", 4096}, {L"1", 1},    {L" 300 ", 300},
-               {L"0", 511},     {L"", 511},      {L"abc", 511},   {L"-5", 511}, {L"99999999999", 4096}};
+               {L"0", 4096},    {L"", 4096},     {L"abc", 4096},  {L"-5", 4096}, {L"99999999999", 4096}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.typed, c.typed + wcslen(c.typed)));
     program_options.TransSize = 77;

@@ -42,7 +42,7 @@ TEST_F(ProgramOptionsTest, FirstRunHasTheDefaults) {
   EXPECT_EQ(o.Session, L"");
   EXPECT_EQ(o.AutoStart, 0u);
   EXPECT_EQ(o.TxType, L'I');
-  EXPECT_EQ(o.TransSize, 511u);
+  EXPECT_EQ(o.TransSize, 4096u);  // the largest piece: data sends unpaced
   EXPECT_EQ(o.install_dir, L"");
   for (std::size_t bit = 0; bit < std::size(kFlags); ++bit)
     EXPECT_EQ(o.*kFlags[bit], (bit == 5 || bit == 7) ? 1 : 0) << "bit " << bit;
@@ -86,7 +86,7 @@ TEST_F(ProgramOptionsTest, StoredTransmissionSizeIsMadeUsable) {
   struct Case {
     std::uint32_t stored;
     std::uint32_t used;
-  } cases[] = {{1024, 1024}, {4096, 4096}, {5000, 4096}, {0, 511}, {1, 1}};
+  } cases[] = {{1024, 1024}, {4096, 4096}, {5000, 4096}, {0, 4096}, {1, 1}, {511, 511}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stored);
     registry::SetDword(kKey, L"TransSize", c.stored);
