@@ -7,10 +7,15 @@
 # after the last cycle, and fails on a leak, a hang or a cycle that lost its
 # listing.
 #
-#   bench/soak.sh [BUILD_DIR] [CYCLES]     (defaults: build, 200)
+#   bench/soak.sh [BUILD_DIR] [CYCLES]     (defaults: build, the release build, 200)
 set -eu
 
-BUILD=${1:-build}
+if [ $# -eq 0 ]; then
+  "$(dirname "$0")/../scripts/release_build.sh" corvane
+  BUILD=$(cd "$(dirname "$0")/.." && pwd)/build
+else
+  BUILD=$1
+fi
 CYCLES=${2:-200}
 PROGRAM=$BUILD/corvane
 [ -x "$PROGRAM" ] || { echo "missing $PROGRAM (build target corvane)"; exit 1; }

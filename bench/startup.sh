@@ -4,6 +4,7 @@
 # Usage: bench/startup.sh [path/to/corvane] [runs]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+[ $# -eq 0 ] && ./scripts/release_build.sh corvane
 bin="${1:-build/corvane}"
 runs="${2:-5}"
 [ -x "$bin" ] || { echo "no program at $bin (build it first)" >&2; exit 1; }

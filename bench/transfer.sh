@@ -4,24 +4,30 @@
 # two clients alternating, then the medians and the engine/curl ratios; and the
 # CPU time the engine spends waiting 10 s for a reply that never comes.
 #
-#   bench/transfer.sh [BUILD_DIR]     (default: build-bench-engine, Release)
+#   bench/transfer.sh [BUILD_DIR]     (default: build, the release build)
 # TRANSFER_MB (1024) and TRANSFER_RUNS (3) change the file size and run count.
 # Needs root (vsftpd runs standalone), vsftpd and curl.
 set -eu
 
 SRC=$(cd "$(dirname "$0")/.." && pwd)
-BUILD=${1:-$SRC/build-bench-engine}
+BUILD=${1:-$SRC/build}
 SIZE_MB=${TRANSFER_MB:-1024}
 RUNS=${TRANSFER_RUNS:-3}
 
 command -v /usr/sbin/vsftpd >/dev/null || { echo "vsftpd missing" >&2; exit 1; }
 command -v curl >/dev/null || { echo "curl missing" >&2; exit 1; }
 
-if [ ! -f "$BUILD/build.ninja" ]; then
-  cmake -S "$SRC" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCORVANE_SANITIZE=OFF \
-    -DCORVANE_TESTS=OFF >/dev/null
+if [ $# -eq 0 ]; then
+  "$SRC/scripts/release_build.sh" --bench bench_transfer_engine >/dev/null
+else
+  if [ -f "$BUILD/build.ninja" ]; then
+    cmake -S "$SRC" -B "$BUILD" -DCORVANE_BENCH=ON >/dev/null
+  else
+    cmake -S "$SRC" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCORVANE_SANITIZE=OFF \
+      -DCORVANE_TESTS=OFF -DCORVANE_BENCH=ON >/dev/null
+  fi
+  cmake --build "$BUILD" --target bench_transfer_engine >/dev/null
 fi
-cmake --build "$BUILD" --target bench_transfer_engine >/dev/null
 ENGINE=$BUILD/bench/bench_transfer_engine
 
 # Files live in memory when possible, so that disk write-back does not swamp the

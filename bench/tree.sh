@@ -4,11 +4,16 @@
 # in the same run, three alternating runs each; prints the medians in files per
 # second and the ratio Corvane / lftp. Goal: a ratio of at least 0.5.
 #
-#   bench/tree.sh [BUILD_DIR]     (default: build; use an optimised build,
-#                                  a sanitizer build measures the sanitizers)
+#   bench/tree.sh [BUILD_DIR]     (default: build, the release build; a
+#                                  sanitizer build measures the sanitizers)
 set -eu
 
-BUILD=${1:-build}
+if [ $# -eq 0 ]; then
+  "$(dirname "$0")/../scripts/release_build.sh" --bench bench_tree_engine
+  BUILD=$(cd "$(dirname "$0")/.." && pwd)/build
+else
+  BUILD=$1
+fi
 ENGINE=$BUILD/bench/bench_tree_engine
 [ -x "$ENGINE" ] || { echo "missing $ENGINE (build target bench_tree_engine)"; exit 1; }
 command -v lftp >/dev/null || { echo "lftp is not installed"; exit 1; }

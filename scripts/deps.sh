@@ -2,8 +2,11 @@
 # Installs the Debian packages Corvane needs to build, run and test. Only what is
 # missing is installed; sudo is used when not root.
 set -euo pipefail
-want_build=(cmake g++ make ninja-build libgtest-dev libgmock-dev qt6-base-dev xdg-utils)
-want_test=(python3-pyftpdlib vsftpd curl lftp xvfb xauth clang libclang-rt-dev)
+# To build and run the program (help2man writes the man page at build time).
+want_build=(cmake g++ make ninja-build qt6-base-dev xdg-utils help2man)
+# The test suite, the benchmarks, and the checks of the installed files and the package.
+want_test=(libgtest-dev libgmock-dev python3-pyftpdlib vsftpd curl lftp xvfb xauth clang libclang-rt-dev
+  desktop-file-utils appstream man-db dpkg-dev file)
 pkgs=("${want_build[@]}")
 if [ "${1:-}" = "--test" ]; then pkgs+=("${want_test[@]}"); fi
 missing=()

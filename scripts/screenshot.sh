@@ -5,13 +5,15 @@
 # channel; a fresh device root and registry are used, so nothing of the user's
 # own settings shows.
 #
-#   scripts/screenshot.sh [build directory]     (default: build)
+#   scripts/screenshot.sh [build directory]     (default: build, the release build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
-if [ ! -x "$build/corvane" ]; then
-  [ -f "$build/CMakeCache.txt" ] || cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$build" --target corvane
+if [ $# -eq 0 ]; then
+  ./scripts/release_build.sh corvane
+elif [ ! -x "$build/corvane" ]; then
+  echo "screenshot.sh: no program at $build/corvane" >&2
+  exit 1
 fi
 # Xvfb, ImageMagick's import and a window manager for the captions.
 if ! command -v import >/dev/null || ! command -v xvfb-run >/dev/null || ! command -v openbox >/dev/null; then

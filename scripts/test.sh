@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
-# Builds Corvane and its tests into build/ with AddressSanitizer and
-# UndefinedBehaviorSanitizer, then runs the whole suite with ctest.
+# Builds Corvane and its tests into build-test/ with AddressSanitizer and
+# UndefinedBehaviorSanitizer and warnings as errors, then runs the whole suite
+# with ctest (arguments go to ctest). build/, the release build, is left alone.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/deps.sh --test
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCORVANE_SANITIZE=ON -DCORVANE_TESTS=ON >/dev/null
-cmake --build build
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCORVANE_SANITIZE=ON -DCORVANE_TESTS=ON \
+  -DCORVANE_WERROR=ON "${launcher[@]}" >/dev/null
+cmake --build build-test
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
-cd build
+cd build-test
 ctest --output-on-failure -j "$(nproc)" "$@"

@@ -44,8 +44,6 @@ const Value* Control(const Value& window, int id) {
   return nullptr;
 }
 
-std::string Quote(const std::string& s) { return ui::json::Quote(s); }
-
 }  // namespace
 
 bool App::Start() { return client.Start() && client.WaitForLog("Corvane version 1.0.8 (CE)"); }

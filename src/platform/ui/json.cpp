@@ -180,10 +180,10 @@ class Reader {
         case 'r': out += '\r'; break;
         case 't': out += '\t'; break;
         case 'u': {
-          unsigned cp;
+          unsigned cp = 0;
           if (!Hex4(cp)) return false;
           if (cp >= 0xD800 && cp < 0xDC00) {
-            unsigned low;
+            unsigned low = 0;
             if (s_.substr(pos_, 2) != "\\u") return Fail("lone surrogate");
             pos_ += 2;
             if (!Hex4(low)) return false;
