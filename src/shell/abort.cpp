@@ -9,6 +9,7 @@
 #include "local/local_dir.h"
 #include "log/log.h"
 #include "platform/ui/ui.h"
+#include "script/script.h"
 #include "settings/connect_dialog.h"
 #include "shell/app.h"
 #include "shell/busy.h"
@@ -39,6 +40,7 @@ void AbortRemoteOperation(ui::Hwnd dialog) {
   LogText(L"Aborting Remote thread\n");
   LogText(L"WARNING: If the abort fails you may have to close/exit");
   EndWorkerThreadNow();
+  ScriptWorkerStopped(L"the operation was aborted");
   ShowIdleLayout();
   SetBusy(false);
   // The stopped worker never reached EndWorker, which would have done this.

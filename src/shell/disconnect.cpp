@@ -8,6 +8,7 @@
 #include "platform/threads/threads.h"
 #include "platform/ui/platform.h"
 #include "platform/ui/ui.h"
+#include "script/script.h"
 #include "settings/connect_dialog.h"
 #include "settings/program_options.h"
 #include "shell/abort.h"
@@ -26,6 +27,8 @@ void DisconnectSession(ui::Hwnd dialog, int command_id) {
   if (IsBusy()) {
     LogText(L"Aborting thread before closing/exiting\n");
     EndWorkerThreadNow();
+    ScriptWorkerStopped(ClosesProgram(command_id) ? L"the program is closing" : L"disconnected",
+                        ClosesProgram(command_id));
     ShowIdleLayout();
     SetBusy(false);
     in_command = 0;
@@ -56,6 +59,7 @@ void CloseMainDialog(ui::Hwnd dialog) {
   if (IsBusy()) {
     LogText(L"Killing active thread ... \n");
     EndWorkerThreadNow();
+    ScriptWorkerStopped(L"the program is closing", true);
     ShowIdleLayout();
     SetBusy(false);
   }

@@ -15,7 +15,9 @@
 #include "resources/images.h"
 #include "settings/program_options.h"
 #include "shell/app.h"
+#include "script/script.h"
 #include "shell/command_bar_setup.h"
+#include "shell/command_line.h"
 #include "shell/main_window.h"
 #include "shell/message_loop.h"
 #include "shell/shutdown.h"
@@ -80,7 +82,8 @@ int ProgramMain(int instance, int previous_instance, std::wstring_view command_l
   // object alive before anything can start a thread, and each working buffer is
   // static storage of the part that uses it (the engine's transfer buffer and
   // command line, its reply text).
-  debug_window_requested = command_line.find(L"-d") != std::wstring_view::npos;
+  const ProgramCommandLine parts = SplitCommandLine(command_line);
+  debug_window_requested = parts.debug;
 
   int started = net::Startup(1, 1);
   if (started != 0) {
@@ -117,13 +120,15 @@ int ProgramMain(int instance, int previous_instance, std::wstring_view command_l
   LogIdentityLines();
   files::CreateDirectory(L"\\Temp");  // an existing directory is no error
 
-  saved_command_line = SaveCommandLine(command_line);
-  if (saved_command_line.size() != command_line.size()) {
+  saved_command_line = SaveCommandLine(parts.script_name);
+  if (saved_command_line.size() != parts.script_name.size()) {
     LogPrint(L"Command line longer than %u characters ignored", static_cast<unsigned>(kCommandLineMax));
   }
   ui::SetSmallIcon(main_window, resources::kIconSmall);
 
   int exit_code = RunMessageLoop();
+  // A batch run's last line and status come after everything it logged.
+  exit_code = FinishScriptBatch(exit_code);
   Shutdown();
   return exit_code;
 }

@@ -27,7 +27,9 @@ bool CreateMainDialog(ui::Hwnd window) {
   ui::SetWellKnownWindow("main_dialog", main_dialog);
   // The identity lines were logged before the status lines existed.
   ShowStatusLines();
-  if (OpenScript(saved_command_line)) return true;
+  if (OpenScript(saved_command_line, true)) return true;
+  // A batch run whose script cannot be opened is closing already.
+  if (ScriptBatchRun()) return true;
   if (program_options.AutoStart != 0) {
     ui::PostMessage(main_dialog, ui::WM_COMMAND, ui::MakeWParam(2610, 0), 0);
   }
@@ -55,6 +57,7 @@ ui::LResult MainWndProc(ui::Hwnd window, unsigned msg, ui::WParam wparam, ui::LP
         ReplyTimerExpired();
         return 0;
       }
+      if (ScriptTimerFired(static_cast<unsigned>(wparam))) return 0;
       return ui::DefWindowProc(window, msg, wparam, lparam);
     case ui::WM_INITMENUPOPUP:
       UpdateMenuState(command_bar);
@@ -63,7 +66,7 @@ ui::LResult MainWndProc(ui::Hwnd window, unsigned msg, ui::WParam wparam, ui::LP
       CreateMainDialog(window);
       return 0;
     case WM_SCRIPTSTEP:
-      RunScriptStep();
+      RunScriptStep(wparam);
       return 0;
     case WM_RASDIALEVENT:
       OnRasDialEvent(wparam, lparam);

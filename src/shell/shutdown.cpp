@@ -6,6 +6,7 @@
 #include "platform/net/sockets.h"
 #include "platform/ui/window.h"
 #include "script/ras.h"
+#include "script/script.h"
 #include "shell/app.h"
 #include "shell/main_dialog.h"
 
@@ -26,6 +27,7 @@ void Shutdown() {
   // The list rows own their records; the views themselves may be gone already.
   ClearFileList(main_dialog, IDC_LOCAL_FILES);
   ClearFileList(main_dialog, IDC_REMOTE_FILES);
+  CloseScript();
   RasHangUpEntry();
   net::Cleanup();
   ReleaseLog();

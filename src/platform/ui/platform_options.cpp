@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "platform/files/device_fs.h"
+#include "platform/ras/dialup.h"
 #include "platform/registry/registry.h"
 #include "platform/text/encoding.h"
 
@@ -85,6 +86,9 @@ bool ParsePlatformOptions(int argc, const char* const* argv, PlatformOptions& ou
           error = "--screen takes WIDTHxHEIGHT, each 160 to 8192, e.g. --screen=640x480";
           return false;
         }
+      } else if (value("--dialup-simulation=", v)) {
+        if (v.empty()) { error = "--dialup-simulation needs a file"; return false; }
+        out.dialup_simulation = std::filesystem::path(std::string(v));
       } else if (a == "--help") {
         out.help = true;
       } else if (a == "--version") {
@@ -121,6 +125,8 @@ bool ApplyPlatformOptions(const PlatformOptions& options, std::string& error) {
   if (reg.empty()) reg = XdgHome("XDG_CONFIG_HOME", ".config") / "corvane" / "registry.reg";
   // The registry creates a missing folder itself, private (0700), on its first write.
   registry::SetFile(reg);
+  ras::SetSimulationFile(options.dialup_simulation.empty() ? std::filesystem::path()
+                                                           : std::filesystem::absolute(options.dialup_simulation, ec));
   return true;
 }
 

@@ -10,6 +10,7 @@
 //   --automation=PATH the automation channel: a UNIX socket path, or "-" for
 //                     standard input and output
 //   --screen=WxH      the screen size (main window), default 640x480
+//   --dialup-simulation=FILE  a simulated dial-up service, meant for tests
 //   --help, --version
 //
 // Platform options are recognised only before the first other argument, and "--"
@@ -31,6 +32,7 @@ struct PlatformOptions {
   int screen_cx = 640, screen_cy = 480;
   bool help = false;
   bool version = false;
+  std::filesystem::path dialup_simulation;  // --dialup-simulation=FILE (tests)
   std::wstring command_line;       // the rest, joined by single spaces
 };
 

@@ -1,0 +1,108 @@
+// A script with every keyword, run as a headless batch run against real
+// servers: the log lines, the commands in order, the files byte for byte.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "batch_run.h"
+#include "support/real_servers.h"
+
+namespace {
+
+using scripttest::BatchResult;
+using scripttest::BatchSandbox;
+
+std::string RandomBytes(std::size_t n) {
+  std::mt19937 gen(7);
+  std::string s(n, '\0');
+  for (auto& c : s) c = static_cast<char>(gen());
+  return s;
+}
+
+std::string Slurp(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// The protocol commands of the output, without their arguments for PORT/PASV.
+std::vector<std::string> Commands(const BatchResult& r) {
+  std::vector<std::string> out;
+  for (const std::string& l : r.lines) {
+    for (const char* verb : {"USER ", "PASS ", "CWD ", "RETR ", "STOR ", "TYPE ", "QUIT"}) {
+      if (l.rfind(verb, 0) == 0) out.push_back(l);
+    }
+  }
+  return out;
+}
+
+class EveryKeywordTest : public testing::TestWithParam<std::string> {};
+
+TEST_P(EveryKeywordTest, RunsEveryLineAndQuitEndsWithStatusZero) {
+  std::string why;
+  std::unique_ptr<ftptest::RealServer> server =
+      GetParam() == "vsftpd" ? ftptest::StartVsftpd(&why) : ftptest::StartPyftpdlib(&why);
+  if (!server) GTEST_SKIP() << why;
+  const std::string big = RandomBytes(300 * 1024 + 17);
+  const std::string small = "line one\r\nline two\n";
+  {
+    std::ofstream(server->upload_host_dir / "big file.bin", std::ios::binary) << big;
+    std::ofstream(server->upload_host_dir / "notes.txt", std::ios::binary) << small;
+  }
+  BatchSandbox box;
+  // Pieces of 16 KiB: uploads are not paced.
+  box.WriteRegistry(BatchSandbox::Session("Night Run", server->port, server->user, "",
+                                          {"", "[HKEY_LOCAL_MACHINE\\Software\\Brenlow\\Corvane]",
+                                           "\"TransSize\"=dword:00004000"}));
+  std::filesystem::create_directories(box.root() / "Inbox");
+  const std::string upload = RandomBytes(70 * 1024 + 3);
+  box.WriteFile("root/Out/report 1.dat", upload);
+  box.WriteFile("dial.txt", "entry Office Modem\nkind vpn\nstate 0 10\nstate 2 10\nstate 8192 10\n");
+  // Not a dial-up link: sends are not paced.
+  // Comments, mixed case, quoted names with spaces, CR LF, no LF at the end.
+  const std::string script =
+      "; nightly fetch\r\n"
+      "RasDial \"Office Modem\" dialer \"dial secret\"\n"
+      "   lcd \\Inbox ; where files land\n"
+      "CONNECT \"Night Run\" " + server->user + " \"" + server->password + "\"\r\n"
+      "cd " + server->upload_dir + "\n"
+      "Get \"big file.bin\"\n"
+      "GET notes.txt \"notes copy.txt\"\n"
+      "PUT \"\\Out\\report 1.dat\"\n"
+      "put \"\\Out\\report 1.dat\" \"second copy.dat\"\n"
+      "DISCONNECT\n"
+      "rashangup\n"
+      "QUIT";
+  box.WriteFile("nightly.txt", script);
+  const BatchResult r = box.Run({"--dialup-simulation=" + (box.dir() / "dial.txt").string()}, {"nightly.txt"});
+  EXPECT_EQ(r.exit_code, 0) << r.output;
+  for (const std::string& line : {
+           std::string("Script = nightly.txt "), std::string("Script RasDial - connecting to Office Modem"),
+           std::string("RAS - Open Port"), std::string("RAS - Connect Device"), std::string("RAS - Connected"),
+           std::string("Remote hostname = 127.0.0.1 "), std::string("Receiving big file.bin as big file.bin"),
+           std::string("Receiving notes.txt as notes copy.txt"),
+           std::string("Sending \\Out\\report 1.dat as report 1.dat"),
+           std::string("Sending \\Out\\report 1.dat as second copy.dat"),
+           std::string("Script ended: 11 lines run, 0 failed")}) {
+    EXPECT_TRUE(r.Has(line)) << line << "\n" << r.output;
+  }
+  EXPECT_EQ(r.LastLine(), "Script ended: 11 lines run, 0 failed") << r.output;
+  EXPECT_FALSE(r.HasContaining(server->password)) << "the login password is logged";
+  EXPECT_FALSE(r.HasContaining("dial secret")) << "the dial-up password is logged";
+  const std::vector<std::string> expected = {
+      "USER " + server->user, "PASS ******", "CWD " + server->upload_dir, "TYPE I", "RETR big file.bin",
+      "RETR notes.txt", "STOR report 1.dat", "STOR second copy.dat", "QUIT"};
+  EXPECT_EQ(Commands(r), expected) << r.output;
+  EXPECT_TRUE(Slurp(box.root() / "Inbox" / "big file.bin") == big);
+  EXPECT_TRUE(Slurp(box.root() / "Inbox" / "notes copy.txt") == small);
+  EXPECT_TRUE(Slurp(server->upload_host_dir / "report 1.dat") == upload);
+  EXPECT_TRUE(Slurp(server->upload_host_dir / "second copy.dat") == upload);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, EveryKeywordTest, testing::Values("pyftpdlib", "vsftpd"),
+                         [](const auto& info) { return info.param; });
+
+}  // namespace
