@@ -34,14 +34,24 @@ constexpr const char* kUsage =
     "                     standard input and output with \"-\" (docs/automation.md)\n"
     "  --screen=WxH       size of the main window (default 640x480); a height\n"
     "                     below 300 pixels gives the small-screen layout\n"
+    "  --dialup-simulation=FILE\n"
+    "                     meant for tests: a simulated dial-up service that plays\n"
+    "                     the entries of FILE (docs/dialup.md)\n"
     "  --help             print this text and exit\n"
     "  --version          print the version and exit\n"
     "  --                 ends the platform options\n"
     "\n"
     "The remaining arguments, joined by single spaces, are the program's command\n"
-    "line, kept for a script file to run and for \"-d\" (the debug window); this\n"
-    "version runs no script files and opens no debug window yet. A command line\n"
-    "longer than 259 characters is ignored.\n";
+    "line. A whole-word \"-d\" anywhere in it asks for the debug window and is\n"
+    "taken out; the rest names a script file to run. A name beginning with \"\\\"\n"
+    "is a device path (under the device root); any other name is a file on this\n"
+    "machine, absolute or relative to the current directory, opened read-only.\n"
+    "A command line longer than 259 characters is ignored.\n"
+    "\n"
+    "With --headless, a script and no --automation, the program closes when the\n"
+    "script ends; the last line printed counts the lines run and failed, and the\n"
+    "exit status is 0 when every line ran and succeeded, 1 when a line failed or\n"
+    "was skipped, 2 when the script could not be opened (docs/scripts.md).\n";
 
 #ifdef CORVANE_USE_QT
 int qt_argc = 0;
