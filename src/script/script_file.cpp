@@ -8,9 +8,13 @@
 
 namespace {
 
-struct DeviceFile {
-  files::Handle handle;
+class DeviceFile {
+ public:
+  explicit DeviceFile(files::Handle handle) : handle(handle) {}
   ~DeviceFile() { files::Close(handle); }
+  DeviceFile(const DeviceFile&) = delete;
+  DeviceFile& operator=(const DeviceFile&) = delete;
+  const files::Handle handle;
 };
 
 }  // namespace
@@ -20,7 +24,7 @@ std::optional<ScriptByteSource> OpenScriptFile(std::wstring_view name) {
   if (name.front() == L'\\') {
     const files::Handle h = files::Open(name, files::Access::Read, files::Disposition::OpenExisting);
     if (h == files::kInvalidHandle) return std::nullopt;
-    auto file = std::make_shared<DeviceFile>(DeviceFile{h});
+    auto file = std::make_shared<DeviceFile>(h);
     return ScriptByteSource([file](char* buffer, std::size_t size) {
       return files::Read(file->handle, buffer, size);
     });
