@@ -1,20 +1,17 @@
 // The program: platform options, the display, then the program's own start-up,
 // message loop and shutdown.
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <string>
 
 #include "platform/text/encoding.h"
+#include "platform/ui/display_module.h"
 #include "platform/ui/driver.h"
 #include "platform/ui/platform_options.h"
 #include "shell/app.h"
 #include "shell/entry.h"
-
-#if defined(CORVANE_HAVE_QT) && __has_include("platform/qt/qt_driver.h")
-#include "platform/qt/qt_driver.h"
-#define CORVANE_USE_QT 1
-#endif
 
 namespace {
 
@@ -53,13 +50,23 @@ constexpr const char* kUsage =
     "exit status is 0 when every line ran and succeeded, 1 when a line failed or\n"
     "was skipped, 2 when the script could not be opened (docs/scripts.md).\n";
 
-#ifdef CORVANE_USE_QT
+#ifdef CORVANE_DISPLAY_MODULE
 int qt_argc = 0;
 char** qt_argv = nullptr;
+
+bool Set(const char* name) {
+  const char* v = std::getenv(name);
+  return v != nullptr && *v != '\0';
+}
+
+// The Qt driver, from the display module; the module is not even loaded when no
+// display is named (headless then maps no Qt library either).
 std::unique_ptr<ui::Driver> QtDriverFactory(const ui::PlatformOptions&, std::string& error) {
-  std::unique_ptr<ui::Driver> driver = qt::CreateDriver(qt_argc, qt_argv);
-  if (!driver) error = "cannot open the display";
-  return driver;
+  if (!Set("DISPLAY") && !Set("WAYLAND_DISPLAY") && !Set("QT_QPA_PLATFORM")) {
+    error = "cannot open the display";
+    return nullptr;
+  }
+  return ui::LoadDisplayModule(qt_argc, qt_argv, error);
 }
 #endif
 
@@ -86,7 +93,7 @@ int main(int argc, char** argv) {
   }
 
   ui::DriverFactory gui = nullptr;
-#ifdef CORVANE_USE_QT
+#ifdef CORVANE_DISPLAY_MODULE
   qt_argc = argc;
   qt_argv = argv;
   gui = QtDriverFactory;
@@ -108,4 +115,10 @@ int main(int argc, char** argv) {
   int exit_code = ProgramMain(0, 0, options.command_line, true);
   ui::StopDisplay();
   return exit_code;
+}
+
+// Leak checking (sanitized builds): allocations that the desktop libraries
+// under the display module keep until the process ends are not the program's.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libdbus-1.so\nleak:libfontconfig.so\nleak:libQt6DBus.so\n";
 }

@@ -59,8 +59,9 @@ AutomationClient::~AutomationClient() {
 
 bool AutomationClient::Start(const std::vector<std::string>& extra_args, int timeout_ms) {
   if (pid_ > 0 || dir_.empty()) return false;
-  std::vector<std::string> args = {CORVANE_BINARY, "--headless", "--automation=" + socket_.string(),
+  std::vector<std::string> args = {binary, "--automation=" + socket_.string(),
                                    "--root=" + root_.string(), "--registry=" + registry_.string()};
+  if (headless) args.insert(args.begin() + 1, "--headless");
   args.insert(args.end(), extra_args.begin(), extra_args.end());
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());

@@ -84,6 +84,10 @@ class AutomationClient {
   std::string Stdout() const;
   std::string Stderr() const;
   bool keep_files = false;
+  // The program started, and whether --headless is passed (set before Start).
+  std::string binary = CORVANE_BINARY;
+  bool headless = true;
+  pid_t Pid() const { return pid_; }
 
  private:
   void ReadLoop();
