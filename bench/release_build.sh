@@ -1,0 +1,32 @@
+# Sourced by the benchmark scripts: BUILD is the build folder to measure, the
+# --build=DIR option or $CORVANE_BUILD, else build/ (the release build, made by
+# scripts/release_build.sh). Another folder without a build is configured as a
+# release build; a sanitized build is refused, since it measures the
+# sanitizers. Builds the targets named in $BUILD_TARGETS (benchmark programs
+# included).
+SRC=$(cd "$(dirname "$0")/.." && pwd)
+BUILD=${CORVANE_BUILD:-}
+for arg in "$@"; do
+  case $arg in
+    --build=*) BUILD=${arg#--build=} ;;
+  esac
+done
+if [ -z "$BUILD" ]; then
+  # shellcheck disable=SC2086
+  "$SRC/scripts/release_build.sh" --bench ${BUILD_TARGETS:-corvane} >/dev/null || exit 1
+  BUILD=$SRC/build
+else
+  case $BUILD in /*) ;; *) BUILD=$PWD/$BUILD ;; esac
+  if [ ! -f "$BUILD/CMakeCache.txt" ]; then
+    cmake -S "$SRC" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCORVANE_SANITIZE=OFF \
+      -DCORVANE_TESTS=OFF -DCORVANE_BENCH=ON >/dev/null || exit 1
+  elif ! grep -q '^CORVANE_BENCH:BOOL=ON' "$BUILD/CMakeCache.txt" && grep -q '^CORVANE_BENCH:' "$BUILD/CMakeCache.txt"; then
+    cmake -S "$SRC" -B "$BUILD" -DCORVANE_BENCH=ON >/dev/null || exit 1
+  fi
+  if grep -q '^CORVANE_SANITIZE:BOOL=ON' "$BUILD/CMakeCache.txt"; then
+    echo "$BUILD is a sanitized build: benchmarks need a release build (--build=DIR)" >&2
+    exit 1
+  fi
+  # shellcheck disable=SC2086
+  cmake --build "$BUILD" --target ${BUILD_TARGETS:-corvane} -j6 >/dev/null || exit 1
+fi
