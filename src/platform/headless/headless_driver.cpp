@@ -63,6 +63,8 @@ class HeadlessDriver : public ui::Driver {
   ui::Size ScreenSize() const override { return screen_; }
   ui::Size BaseUnits() const override { return {8, 16}; }
   int MeasureText(std::wstring_view text) const override { return 6 * static_cast<int>(text.size()); }
+  // A 16-pixel font with 4 pixels between lines: a 20-pixel line.
+  ui::TextMetrics GetTextMetrics() const override { return {16, 4}; }
   void MessageBeep(ui::Beep) override {}
 
   void LogLine(std::wstring_view text) override { Print(text); }

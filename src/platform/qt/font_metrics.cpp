@@ -32,7 +32,10 @@ ui::Size Base(const QFontMetrics& m) {
 
 }  // namespace
 
-FontMetrics::FontMetrics() : font_(DialogFont()), metrics_(font_) { base_ = Base(metrics_); }
+FontMetrics::FontMetrics() : font_(DialogFont()), metrics_(font_) {
+  base_ = Base(metrics_);
+  text_ = {metrics_.height(), metrics_.leading()};
+}
 
 int FontMetrics::Measure(std::wstring_view text) const {
   const QString q = ToQ(text);

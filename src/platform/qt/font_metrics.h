@@ -21,10 +21,13 @@ class FontMetrics {
   ui::Size BaseUnits() const { return base_; }
   // Any thread.
   int Measure(std::wstring_view text) const;
+  // Character height and external leading; any thread.
+  ui::TextMetrics Text() const { return text_; }
 
  private:
   QFont font_;
   ui::Size base_;
+  ui::TextMetrics text_;
   mutable std::mutex mutex_;
   QFontMetrics metrics_;
 };

@@ -6,6 +6,7 @@
 #include <QStyle>
 
 #include "platform/qt/input_post.h"
+#include "platform/qt/painted_window.h"
 #include "platform/qt/scroll_requests.h"
 #include "platform/ui/dialog_template.h"
 #include "platform/ui/dialogs.h"
@@ -39,6 +40,26 @@ FrameView::FrameView(ui::Hwnd window) : QWidget(nullptr), window_(window) {
 }
 
 void FrameView::closeEvent(QCloseEvent* event) { AskClose(window_, event); }
+
+void FrameView::paintEvent(QPaintEvent*) { DrawPaintedFrame(*this, window_, bar_height); }
+
+void FrameView::keyPressEvent(QKeyEvent* event) {
+  if (!ForwardPaintedKey(window_, *event)) QWidget::keyPressEvent(event);
+}
+
+int FrameView::ShowOwnScroll(const ui::WindowSnapshot& s) {
+  if (!s.has_scroll) return 0;
+  if (scroll_ == nullptr) {
+    scroll_ = new QScrollBar(Qt::Vertical, this);
+    ConnectScrollRequests(scroll_, window_, 0, window_);
+    scroll_->show();
+    // A scrolled window of its own takes the keys (Escape, copy).
+    setFocusPolicy(Qt::StrongFocus);
+  }
+  scroll_->setGeometry(s.client.Width(), bar_height, kScrollWidth, s.client.Height());
+  ShowScroll(scroll_, s);
+  return kScrollWidth;
+}
 
 DialogView::DialogView(const ui::WindowSnapshot& s, QWidget* parent, bool own_window)
     : QWidget(parent, own_window ? Qt::Dialog : Qt::Widget),

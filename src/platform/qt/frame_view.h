@@ -18,12 +18,18 @@ class FrameView : public QWidget {
   ui::Hwnd Window() const { return window_; }
   // Height of the command bar above the client area.
   int bar_height = 0;
+  // The window's own vertical scroll bar, right of the client area; returns
+  // the width it takes (0 without one).
+  int ShowOwnScroll(const ui::WindowSnapshot& s);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   ui::Hwnd window_;
+  QScrollBar* scroll_ = nullptr;
 };
 
 // A dialog: its controls sit on the client widget. Shown inside its owner (the

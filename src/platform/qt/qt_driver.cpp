@@ -61,6 +61,7 @@ class QtDriver : public ui::Driver {
   ui::Size ScreenSize() const override { return screen_; }
   ui::Size BaseUnits() const override { return font_.BaseUnits(); }
   int MeasureText(std::wstring_view text) const override { return font_.Measure(text); }
+  ui::TextMetrics GetTextMetrics() const override { return font_.Text(); }
 
   // Any thread (the Bell option sounds from the worker): the beep is made on
   // the user-interface thread, where the display connection lives.

@@ -221,7 +221,10 @@ void WidgetMap::Show(Entry& e, const ui::WindowSnapshot& s, unsigned what) {
       frame->bar_height = s.pixels.Height() - s.client.Height();
       frame->setWindowTitle(ToQ(s.text));
       if (s.icon != 0) frame->setWindowIcon(WindowIcon(resources::kIconLarge, resources::kIconSmall));
-      frame->setFixedSize(s.pixels.Width(), s.pixels.Height());
+      frame->setFixedSize(s.pixels.Width() + frame->ShowOwnScroll(s), s.pixels.Height());
+      // A window placed by the program (the main window is not) goes there.
+      if (s.pixels.left != 0 || s.pixels.top != 0) frame->move(s.pixels.left, s.pixels.top);
+      if (what & ui::kChangePainted) frame->update();
       // A window disabled by a modal window above it takes no input, but keeps
       // its look, as the platform shows it.
       frame->setAttribute(Qt::WA_TransparentForMouseEvents, !s.enabled);

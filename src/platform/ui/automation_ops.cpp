@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/text/encoding.h"
+#include "platform/ui/clipboard.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/input.h"
 #include "platform/ui/json.h"
@@ -176,6 +177,7 @@ std::string WindowJson(const WindowSnapshot& w) {
     }
   }
   o.Raw("controls", json::Array(controls));
+  if (std::string painted = PaintedJson(w.window); !painted.empty()) o.Raw("painted", painted);
   if (w.has_scroll) {
     o.Raw("scroll", json::Object().Add("min", w.scroll_min).Add("max", w.scroll_max).Add("pos", w.scroll_pos).Str());
   }
@@ -323,6 +325,7 @@ std::string StateJson() {
   o.Add("active", static_cast<unsigned>(modals.empty() ? kNoWindow : modals.back()));
   o.Add("main_window", static_cast<unsigned>(WellKnownWindow("main_window")));
   o.Add("main_dialog", static_cast<unsigned>(WellKnownWindow("main_dialog")));
+  o.Add("clipboard", GetClipboardText());
   return o.Str();
 }
 
@@ -387,6 +390,10 @@ std::string HandleLine(std::string_view line, const std::atomic<bool>& stopping)
     const int id = f.Int("id", 0);
     const int vk = f.Int("vk");
     act = [=](Hwnd w) { return input::Key(w, id, static_cast<unsigned>(vk)); };
+  } else if (op == "char") {
+    const int id = f.Int("id", 0);
+    const int ch = f.Int("char");
+    act = [=](Hwnd w) { return input::Char(w, id, static_cast<unsigned>(ch)); };
   } else if (op == "focus_lost") {
     const int id = f.Int("id");
     act = [=](Hwnd w) { return input::FocusLost(w, id); };

@@ -18,6 +18,9 @@ std::string HandleLine(std::string_view line, const std::atomic<bool>& stopping)
 // The whole state as the "state" op answers it (user-interface thread).
 std::string StateJson();
 
+// A painted window's last frame for the state ("" when it never painted).
+std::string PaintedJson(Hwnd window);
+
 const char* KindName(WindowKind kind);
 const char* ControlKindName(ControlKind kind);
 

@@ -47,6 +47,7 @@
 #include <vector>
 
 #include "platform/ui/dialog_template.h"
+#include "platform/ui/paint.h"
 #include "platform/ui/types.h"
 
 namespace ui {
@@ -98,6 +99,8 @@ class Driver {
   virtual Size ScreenSize() const = 0;
   virtual Size BaseUnits() const = 0;
   virtual int MeasureText(std::wstring_view text) const = 0;
+  // The metrics of the font windows paint with; any thread, like MeasureText.
+  virtual TextMetrics GetTextMetrics() const { return {BaseUnits().cy, 0}; }
 
   virtual void MessageBeep(Beep kind) = 0;
 

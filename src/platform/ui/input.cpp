@@ -281,6 +281,20 @@ std::string Key(Hwnd window, int id, unsigned vk) {
   return {};
 }
 
+std::string Char(Hwnd window, int id, unsigned ch) {
+  Hwnd target;
+  {
+    std::lock_guard lock(K().mutex);
+    Window *d, *c;
+    if (auto e = Target(window, id, &d, &c); !e.empty()) return e;
+    if (ch == 0 || ch > 0xFFFF) return "no such character";
+    target = c != nullptr ? c->handle : d->handle;
+  }
+  Accepted();
+  SendMessage(target, WM_CHAR, ch, 0);
+  return {};
+}
+
 std::string FocusLost(Hwnd window, int id) {
   Hwnd from;
   {

@@ -36,6 +36,9 @@ std::string ColumnClick(Hwnd window, int id, int column);
 // A key press: WM_KEYDOWN posted to the control (or the window itself when id
 // is 0), so it passes through the message loop as a user's key does.
 std::string Key(Hwnd window, int id, unsigned vk);
+// A typed character (control characters too: Ctrl+A is 1, Ctrl+C is 3): WM_CHAR
+// sent to the control (or the window itself when id is 0).
+std::string Char(Hwnd window, int id, unsigned ch);
 // The control loses the focus: EN_KILLFOCUS to its dialog.
 std::string FocusLost(Hwnd window, int id);
 // WM_CLOSE to the window.

@@ -20,6 +20,7 @@
 #include "platform/ui/dialog_template.h"
 #include "platform/ui/driver.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/paint_state.h"
 #include "platform/ui/types.h"
 #include "platform/ui/window.h"
 
@@ -68,6 +69,7 @@ struct Window {
   std::unordered_map<int, Hwnd> control_by_id;
   std::shared_ptr<ModalRun> modal;
   bool destroying = false;
+  std::unique_ptr<PaintState> paint;  // windows that paint themselves
 
   // Controls.
   int id = 0;
