@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "ftp/socket_errors.h"
+#include "log/debug_window.h"
 #include "log/log_internal.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/messages.h"
@@ -59,13 +60,9 @@ void AddLogLine(std::wstring_view text) {
   // stopped unwinds inside these calls, and the stores are already consistent.
   ui::EmitLogLine(text);
   ShowHistory(history, generation);
-  if (debug.window != ui::kNoWindow) {
-    if (debug.scroll) {
-      ui::PostMessage(debug.window, ui::WM_VSCROLL, ui::SB_LINEDOWN, 0);
-    } else {
-      ui::PostMessage(debug.window, ui::WM_PAINT, 0, 0);
-    }
-  }
+  // The debug window hears of a burst of lines once: it then takes the line-down
+  // steps they asked for and repaints, at most once a display frame.
+  if (debug.notify) ui::PostMessage(debug.window, WM_DEBUGREFRESH, 0, 0);
 }
 
 void LogText(std::wstring_view text) { AddLogLine(text); }

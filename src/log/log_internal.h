@@ -28,7 +28,8 @@ std::optional<HistoryShow> CurrentHistoryView();
 // What the debug window needs to hear about a new line.
 struct DebugShow {
   ui::Hwnd window = ui::kNoWindow;
-  bool scroll = false;  // a line-down request; else a repaint of the whole window
+  bool scroll = false;  // the line asked for a line-down step; else a repaint
+  bool notify = false;  // the window is to be told (it was not yet)
 };
 DebugShow EnterInDebugStore(std::wstring_view text);
 void ClearDebugStore();

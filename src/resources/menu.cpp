@@ -13,6 +13,7 @@ const ui::Menu& MainMenu() {
                {L"", 0},
                {L"&Options...", 2635},
                {L"&Script...", 2637},
+               {L"Message &Log", 1610},
                {L"", 0},
                {L"Close", 1600},
            }},

@@ -6,6 +6,7 @@
 #include "ftp/transfer.h"
 #include "listing/dir_list.h"
 #include "local/local_dir.h"
+#include "log/debug_window.h"
 #include "log/log.h"
 #include "operations/local_ops.h"
 #include "operations/receive.h"
@@ -110,6 +111,9 @@ ui::LResult DispatchMainCommand(ui::Hwnd dialog, ui::WParam command_word, ui::LP
     case CMD_MENU_ABOUT:
     case IDC_ABOUT:
       ShowAbout();
+      return true;
+    case CMD_MENU_LOG:
+      OpenDebugWindow();
       return true;
     case CMD_MENU_CONTENTS:
       StartHelp();

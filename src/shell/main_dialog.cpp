@@ -4,6 +4,7 @@
 #include "listing/dir_list.h"
 #include "local/file_lists.h"
 #include "local/local_dir.h"
+#include "log/debug_window.h"
 #include "log/log.h"
 #include "platform/ui/ui.h"
 #include "settings/program_options.h"
@@ -24,8 +25,8 @@ constexpr int kPatternLimit = 50;
 
 void SetupMainDialog(ui::Hwnd dialog) {
   LoadOptions();
-  // FIXME: create the hidden debug window here when debug_window_requested is
-  // set, once the debug window's creation exists.
+  // On a desktop the point of "-d" is to see the window: it is shown.
+  if (debug_window_requested && CreateDebugWindow(0) != 0) OpenDebugWindow();
   SetupFileColumns(dialog, IDC_LOCAL_FILES);
   SetupFileColumns(dialog, IDC_REMOTE_FILES);
   ShowConnectedState(false);

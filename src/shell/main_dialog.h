@@ -57,6 +57,7 @@ enum MainCommand : int {
   CMD_MENU_ABOUT = 1500,
   CMD_MENU_CONTENTS = 1510,
   CMD_MENU_CLOSE = 1600,
+  CMD_MENU_LOG = 1610,  // File > Message Log: shows the debug window
   CMD_MENU_SCRIPT = 2637,
 };
 

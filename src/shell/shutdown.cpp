@@ -1,6 +1,7 @@
 #include "shell/shutdown.h"
 
 #include "local/file_lists.h"
+#include "log/debug_window.h"
 #include "log/log.h"
 #include "platform/files/device_fs.h"
 #include "platform/net/sockets.h"
@@ -31,6 +32,8 @@ void Shutdown() {
   RasHangUpEntry();
   net::Cleanup();
   ReleaseLog();
+  // The class can go only once its window has.
+  DestroyDebugWindow();
   // The class's background colour is the class's own: nothing to delete.
   ui::UnregisterClass(L"CORVANE");
   ui::UnregisterClass(L"WSDBUGWNDCLASS");
