@@ -8,6 +8,7 @@
 #include "platform/ui/automation.h"
 #include "platform/ui/driver.h"
 #include "platform/ui/kernel_state.h"
+#include "platform/ui/log_file.h"
 #include "platform/ui/platform_options.h"
 
 namespace ui {
@@ -87,6 +88,7 @@ bool StartDisplay(const PlatformOptions& options, DriverFactory gui_factory, std
 
 void StopDisplay() {
   automation::Stop();
+  CloseLogFile();
   ShutdownDriver();
 }
 

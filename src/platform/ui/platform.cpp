@@ -4,6 +4,7 @@
 #include "platform/ui/automation.h"
 #include "platform/ui/driver.h"
 #include "platform/ui/kernel_state.h"
+#include "platform/ui/log_file.h"
 
 namespace ui {
 namespace detail {
@@ -15,6 +16,7 @@ void NotifyWindowEvent(const char* op, Hwnd w) { automation::WindowEvent(op, w);
 using namespace detail;
 
 void EmitLogLine(std::wstring_view text) {
+  WriteLogFileLine(text);
   CurrentDriver().LogLine(text);
   automation::LogEvent(text);
 }

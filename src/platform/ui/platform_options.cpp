@@ -1,6 +1,7 @@
 // The platform's command-line options and applying them.
 #include "platform/ui/platform_options.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 #include <system_error>
@@ -9,6 +10,7 @@
 #include "platform/ras/dialup.h"
 #include "platform/registry/registry.h"
 #include "platform/text/encoding.h"
+#include "platform/ui/log_file.h"
 
 namespace ui {
 namespace {
@@ -89,6 +91,9 @@ bool ParsePlatformOptions(int argc, const char* const* argv, PlatformOptions& ou
       } else if (value("--dialup-simulation=", v)) {
         if (v.empty()) { error = "--dialup-simulation needs a file"; return false; }
         out.dialup_simulation = std::filesystem::path(std::string(v));
+      } else if (value("--log-file=", v)) {
+        if (v.empty()) { error = "--log-file needs a file"; return false; }
+        out.log_file = std::filesystem::path(std::string(v));
       } else if (a == "--help") {
         out.help = true;
       } else if (a == "--version") {
@@ -127,6 +132,11 @@ bool ApplyPlatformOptions(const PlatformOptions& options, std::string& error) {
   registry::SetFile(reg);
   ras::SetSimulationFile(options.dialup_simulation.empty() ? std::filesystem::path()
                                                            : std::filesystem::absolute(options.dialup_simulation, ec));
+
+  if (!options.log_file.empty()) {
+    std::string why;
+    if (!OpenLogFile(options.log_file, why)) std::fprintf(stderr, "corvane: %s; going on without a log file\n", why.c_str());
+  }
   return true;
 }
 

@@ -11,6 +11,7 @@
 //                     standard input and output
 //   --screen=WxH      the screen size (main window), default 640x480
 //   --dialup-simulation=FILE  a simulated dial-up service, meant for tests
+//   --log-file=FILE   append every log line with a time stamp to FILE (0600)
 //   --help, --version
 //
 // Platform options are recognised only before the first other argument, and "--"
@@ -30,6 +31,7 @@ struct PlatformOptions {
   bool automation = false;
   std::string automation_path;     // "-" for standard input and output
   int screen_cx = 640, screen_cy = 480;
+  std::filesystem::path log_file;  // empty: none
   bool help = false;
   bool version = false;
   std::filesystem::path dialup_simulation;  // --dialup-simulation=FILE (tests)
@@ -43,7 +45,9 @@ bool ParsePlatformOptions(int argc, const char* const* argv, PlatformOptions& ou
 
 // Applies --root/CORVANE_ROOT through files::SetRoot (creating the root) and
 // --registry/CORVANE_REGISTRY through registry::SetFile, with the defaults above.
-// False with a message when the root cannot be created.
+// Opens --log-file; a file that cannot be opened is reported on standard error
+// and the program goes on without it. False with a message when the root cannot
+// be created.
 bool ApplyPlatformOptions(const PlatformOptions& options, std::string& error);
 
 // The options in force (after ParsePlatformOptions).
