@@ -43,6 +43,7 @@ TEST(PlatformOptions, PlatformOptionsComeFirstAndTheRestIsTheCommandLine) {
       {{"--screen=99999x480"}, false, L""},
       {{"--screen=-640x480"}, false, L""},
       {{"--automation="}, false, L""},
+      {{"--log-file="}, false, L""},
   };
   for (const Case& c : cases) {
     ui::PlatformOptions o;
@@ -62,7 +63,8 @@ TEST(PlatformOptions, PlatformOptionsComeFirstAndTheRestIsTheCommandLine) {
 TEST(PlatformOptions, ValuesAreTaken) {
   ui::PlatformOptions o;
   std::string error;
-  ASSERT_TRUE(Parse({"--root=/r", "--registry=/x/reg.reg", "--headless", "--automation=-", "--screen=240x320", "--version", "--help"}, o, error));
+  ASSERT_TRUE(Parse({"--root=/r", "--registry=/x/reg.reg", "--headless", "--automation=-", "--screen=240x320", "--log-file=/l/c.log", "--version", "--help"}, o, error));
+  EXPECT_EQ(o.log_file, "/l/c.log");
   EXPECT_EQ(o.root, "/r");
   EXPECT_EQ(o.registry, "/x/reg.reg");
   EXPECT_TRUE(o.headless);
