@@ -6,7 +6,6 @@
 
 #include "ftp/connection.h"
 #include "log/debug_line_store.h"
-#include "platform/threads/threads.h"
 #include "platform/ui/driver.h"
 #include "platform/ui/ui.h"
 #include "resources/images.h"
@@ -23,7 +22,6 @@ constexpr ui::Rect kDebugUnits{40, 40, 240, 240};
 ui::Hwnd debug_window = ui::kNoWindow;
 // User-interface thread only.
 bool select_all = false;
-unsigned long last_refresh = 0;
 
 // The scroll table: the new first visible line for a request; nullopt for a
 // request that does nothing.
@@ -60,17 +58,9 @@ void Paint(ui::Hwnd window) {
   SetDebugView(store.first_visible, line_height, visible);
 }
 
-// New lines from the log: at most one repaint per display frame.
-void Refresh(ui::Hwnd window) {
-  const unsigned long now = threads::TickCount();
-  if (last_refresh != 0 && now - last_refresh < kDebugFrameMs) {
-    ui::SetTimer(window, kDebugRefreshTimer, static_cast<unsigned>(kDebugFrameMs - (now - last_refresh)));
-    return;
-  }
-  ui::KillTimer(window, kDebugRefreshTimer);
-  last_refresh = now;
-  Repaint(window, ApplyDebugLineDowns());
-}
+// New lines from the log: the view catches up at once; the window's paints are
+// paced to one a display frame.
+void Refresh(ui::Hwnd window) { Repaint(window, ApplyDebugLineDowns()); }
 
 void Scroll(ui::Hwnd window, unsigned request, int thumb) {
   const DebugLineStore store = DebugLineStoreSnapshot();
@@ -114,6 +104,7 @@ ui::LResult DebugWndProc(ui::Hwnd window, unsigned msg, ui::WParam wparam, ui::L
   switch (msg) {
     case ui::WM_CREATE:
       AttachDebugWindow(window);
+      ui::SetPaintPacing(window, kDebugFrameMs);
       ui::SetScrollRange(window, 0, 0, 100, false);
       ui::SetScrollPos(window, 0, DebugLineStoreSnapshot().first_visible, false);
       return 0;
@@ -125,12 +116,6 @@ ui::LResult DebugWndProc(ui::Hwnd window, unsigned msg, ui::WParam wparam, ui::L
       return 0;
     case WM_DEBUGREFRESH:
       Refresh(window);
-      return 0;
-    case ui::WM_TIMER:
-      if (wparam == kDebugRefreshTimer) {
-        last_refresh = 0;
-        Refresh(window);
-      }
       return 0;
     case ui::WM_KEYDOWN:
       if (wparam == ui::VK_ESCAPE) ui::ShowWindow(window, false);
@@ -191,7 +176,6 @@ void DestroyDebugWindow() {
   if (debug_window != ui::kNoWindow) ui::DestroyWindow(debug_window);
   debug_window = ui::kNoWindow;
   select_all = false;
-  last_refresh = 0;
 }
 
 ui::Hwnd DebugWindow() { return debug_window; }

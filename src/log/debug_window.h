@@ -7,8 +7,7 @@
 // Sent by the log when new lines are waiting: the window takes the line-down
 // steps they asked for and repaints.
 constexpr unsigned WM_DEBUGREFRESH = 1126;
-// The timer that holds a refresh back until the next display frame.
-constexpr unsigned kDebugRefreshTimer = 1;
+// The window paints at most once a display frame.
 constexpr unsigned kDebugFrameMs = 16;
 
 // Registers the class, creates the window hidden; 1 (0 when it could not be

@@ -93,8 +93,8 @@ class DebugWindowTest : public ::testing::Test {
   }
   // Pumps until the window has caught up with every line.
   void Settle() {
-    uitest::PumpUntil([] { return !DebugLineStoreSnapshot().refresh_posted; }, 10000);
-    uitest::PumpUntil([] { return false; }, 25);
+    // Idle also means that no paint is held for its display frame.
+    uitest::PumpUntil([] { return !DebugLineStoreSnapshot().refresh_posted && ui::IsIdle(); }, 10000);
   }
   int First() { return DebugLineStoreSnapshot().first_visible; }
   // The line drawn at the top, and the y of every drawn line in order.

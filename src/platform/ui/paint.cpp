@@ -28,11 +28,22 @@ Rect ClientOf(const Window& w) { return {0, 0, w.pixels.Width(), w.pixels.Height
 
 // Sends WM_PAINT when the window is still invalid; a procedure that did not
 // paint leaves it valid all the same, so that it is not asked again and again.
+// A paced window painted less than a frame ago is held until its frame.
 void PaintNow(Hwnd h) {
   {
     std::lock_guard lock(K().mutex);
     Window* w = Find(h);
     if (w == nullptr || !w->paint || !w->paint->invalid) return;
+    PaintState& p = *w->paint;
+    const unsigned long now = threads::TickCount();
+    if (p.pacing_ms != 0 && p.last_paint != 0 && now - p.last_paint < p.pacing_ms) {
+      if (!p.held) {
+        p.held = true;
+        K().timers.push_back({h, kPaintTimerId, p.pacing_ms, p.last_paint + p.pacing_ms});
+      }
+      return;
+    }
+    p.last_paint = now;
   }
   SendMessage(h, WM_PAINT, 0, 0);
   std::lock_guard lock(K().mutex);
@@ -68,6 +79,33 @@ PaintedFrame* Drawing(Hdc dc, Window** window = nullptr) {
 }
 
 }  // namespace
+
+namespace detail {
+
+void PaintTimerDue(Hwnd h) {
+  {
+    std::lock_guard lock(K().mutex);
+    std::erase_if(K().timers, [h](const Timer& t) { return t.window == h && t.id == kPaintTimerId; });
+    Window* w = Find(h);
+    if (w == nullptr || !w->paint) return;
+    w->paint->held = false;
+  }
+  PaintNow(h);
+}
+
+bool PaintsHeld() {
+  for (const Timer& t : K().timers) {
+    if (t.id == kPaintTimerId) return true;
+  }
+  return false;
+}
+
+}  // namespace detail
+
+void SetPaintPacing(Hwnd h, unsigned frame_ms) {
+  std::lock_guard lock(K().mutex);
+  if (Window* w = Find(h)) StateOf(*w).pacing_ms = frame_ms;
+}
 
 Hdc BeginPaint(Hwnd h, PaintStruct& ps) {
   std::lock_guard lock(K().mutex);

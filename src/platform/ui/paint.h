@@ -70,6 +70,11 @@ bool InvalidateRect(Hwnd window, bool erase);
 // at once; from another thread the paint is queued and nobody waits for it.
 bool UpdateWindow(Hwnd window);
 
+// Paces the window's paints: at most one every frame_ms (a display frame); a
+// paint asked for sooner, by the loop or by UpdateWindow, is held until then.
+// The loop is not idle while a paint is held. 0 paints at once (the default).
+void SetPaintPacing(Hwnd window, unsigned frame_ms);
+
 // The window's last painted frame; false when it has never painted.
 bool GetPaintedFrame(Hwnd window, PaintedFrame& out);
 // The part of a drawn text that shows inside the frame's clip (the characters

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/ui/paint.h"
+#include "platform/ui/types.h"
 
 namespace ui::detail {
 
@@ -16,6 +17,16 @@ struct PaintState {
   std::optional<PaintedFrame> drawing;  // between BeginPaint and EndPaint
   BkMode mode = BkMode::Opaque;
   std::uint64_t frames = 0;
+  unsigned pacing_ms = 0;
+  unsigned long last_paint = 0;  // tick of the last WM_PAINT sent
+  bool held = false;             // a paint waits for the next frame (timer below)
 };
+
+// The kernel's own timer of a window whose paint is held.
+constexpr unsigned kPaintTimerId = 0xFFFFFFF0u;
+// The held paint is due (user-interface thread, no lock held).
+void PaintTimerDue(Hwnd window);
+// True while some window's paint is held (lock held).
+bool PaintsHeld();
 
 }  // namespace ui::detail

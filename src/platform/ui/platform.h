@@ -36,8 +36,8 @@ Hwnd WellKnownWindow(std::string_view name);
 // once). Tasks run in order with posted messages.
 void RunOnUiThread(std::function<void()> task);
 
-// True when nothing is pending: no worker, empty queue, no send waiting and no
-// task queued. User-interface thread.
+// True when nothing is pending: no worker, empty queue, no send waiting, no
+// task queued and no paint held for its display frame. User-interface thread.
 bool IsIdle();
 
 }  // namespace ui

@@ -69,6 +69,10 @@ void RunSend(std::unique_lock<std::mutex>& lock, const std::shared_ptr<SendRecor
 }  // namespace
 
 LResult Deliver(Hwnd h, unsigned msg, WParam wp, LParam lp) {
+  if (msg == WM_TIMER && wp == kPaintTimerId) {
+    PaintTimerDue(h);
+    return 0;
+  }
   auto& k = K();
   std::shared_ptr<WndProc> proc;
   std::shared_ptr<DlgProc> dlg;
@@ -368,7 +372,7 @@ bool IsIdle() {
   bool modal;
   {
     std::lock_guard lock(k.mutex);
-    if (!k.queue.empty() || !k.sends.empty()) return false;
+    if (!k.queue.empty() || !k.sends.empty() || PaintsHeld()) return false;
     modal = !k.modals.empty();
   }
   return modal || !threads::WorkerRunning();

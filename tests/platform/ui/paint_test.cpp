@@ -122,6 +122,27 @@ TEST_F(PaintTest, UpdateWindowPaintsAtOnceOnTheUiThreadAndNeverWaitsElsewhere) {
   EXPECT_EQ(paints, 3);
 }
 
+TEST_F(PaintTest, APacedWindowPaintsAtMostOnceAFrameAndHoldsTheLoopBusyMeanwhile) {
+  ui::SetPaintPacing(window, 200);
+  lines = {{0, L"first"}};
+  ui::InvalidateRect(window, true);
+  ui::UpdateWindow(window);
+  EXPECT_EQ(paints, 1);
+  // Within the frame: held, not lost, and the loop is not idle until it comes.
+  lines = {{0, L"second"}};
+  for (int i = 0; i < 20; ++i) {
+    ui::InvalidateRect(window, true);
+    ui::UpdateWindow(window);
+  }
+  EXPECT_EQ(paints, 1);
+  EXPECT_FALSE(ui::IsIdle());
+  ASSERT_TRUE(PumpUntil([this] { return paints == 2; }));
+  EXPECT_EQ(Drawn()[0].text, L"second");
+  EXPECT_TRUE(ui::IsIdle());
+  PumpUntil([] { return false; }, 250);
+  EXPECT_EQ(paints, 2);
+}
+
 TEST_F(PaintTest, DrawingOutsideAPaintAndOnAGoneWindowDoesNothing) {
   ui::PaintStruct ps;
   EXPECT_FALSE(ui::TextOut(window, 0, 0, L"stray"));

@@ -1,0 +1,213 @@
+// The debug window and the log file in the running program, through the
+// automation channel: "-d" shows the window with the start-up lines, the
+// File menu's Message Log shows it without "-d", a server's refusal appears in
+// it, and --log-file keeps a session's lines with time stamps.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "operations_app.h"
+#include "support/listing_dialogue.h"
+#include "support/scripted_ftp_server.h"
+
+namespace opsint {
+namespace {
+
+namespace fs = std::filesystem;
+using ftptest::Dialogue;
+using ftptest::ScriptedFtpServer;
+using ui::json::Value;
+
+constexpr int kMessageLogItem = 1610;
+
+bool Ok(const std::string& answer) { return corvane_test::AutomationClient::Ok(answer); }
+
+struct Drawn {
+  int y;
+  std::string text;
+};
+
+// The debug window of the state: its handle (0 when there is none), whether it
+// is shown, and the lines drawn in it.
+struct DebugView {
+  unsigned handle = 0;
+  bool visible = false;
+  std::string title;
+  std::vector<Drawn> lines;
+};
+
+DebugView FindDebugWindow(App& app) {
+  DebugView view;
+  auto state = app.client.RequestValue(R"({"op":"state"})");
+  if (!state || state->Get("windows") == nullptr) return view;
+  for (const Value& w : state->Get("windows")->array) {
+    const Value* cls = w.Get("class");
+    if (cls == nullptr || cls->text != "WSDBUGWNDCLASS") continue;
+    view.handle = static_cast<unsigned>(w.Get("handle")->number);
+    view.visible = w.Get("visible")->boolean;
+    view.title = w.Get("title")->text;
+    if (const Value* painted = w.Get("painted")) {
+      for (const Value& t : painted->Get("texts")->array) {
+        view.lines.push_back({static_cast<int>(t.Get("y")->number), t.Get("text")->text});
+      }
+    }
+  }
+  return view;
+}
+
+bool Holds(const DebugView& view, const std::string& part) {
+  for (const Drawn& d : view.lines) {
+    if (d.text.find(part) != std::string::npos) return true;
+  }
+  return false;
+}
+
+Dialogue ConnectDialogue(const std::string& password, const std::vector<std::string>& listing) {
+  Dialogue d;
+  d.Reply("220 scripted server").Expect("USER u").Reply("331 Password required.");
+  d.Expect("PASS " + password).Reply("230 Login successful.");
+  d.Expect("PWD").Reply("257 \"/srv\" is the current directory");
+  d.Expect("HELP").ReplyLines({"214-The following commands are recognized.", " LIST PASV PWD RETR STOR", "214 Help OK."});
+  d.Expect("SYST").Reply("215 UNIX Type: L8");
+  std::string data;
+  for (const std::string& line : listing) data += line + "\r\n";
+  d.Expect("PASV").Pasv().Expect("LIST").Reply("150 Here comes the directory listing.").AcceptData();
+  if (!data.empty()) d.DataSend(data);
+  d.DataClose().Reply("226 Directory send OK.");
+  return d;
+}
+
+TEST(DebugWindowApp, WithDashDTheWindowIsShownWithTheStartUpLinesWithoutItThereIsNone) {
+  App with;
+  ASSERT_TRUE(with.client.Start({"-d"}));
+  ASSERT_TRUE(with.WaitIdle());
+  DebugView view = FindDebugWindow(with);
+  ASSERT_NE(view.handle, 0u) << with.client.State();
+  EXPECT_EQ(view.title, "CORVANE Debug");
+  EXPECT_TRUE(view.visible);
+  ASSERT_GE(view.lines.size(), 3u) << with.client.State();
+  EXPECT_EQ(view.lines[0].text.rfind("Local Hostname: ", 0), 0u);
+  EXPECT_EQ(view.lines[0].y, 0);
+  EXPECT_EQ(view.lines[1].y, 20);
+  EXPECT_TRUE(Holds(view, "Corvane version 1.0.8 (CE)"));
+  EXPECT_TRUE(Ok(with.client.Command("main_dialog", 2650)));
+  EXPECT_EQ(with.client.WaitExit(), 0);
+
+  App without;
+  ASSERT_TRUE(without.Start());
+  ASSERT_TRUE(without.WaitIdle());
+  EXPECT_EQ(FindDebugWindow(without).handle, 0u);
+  EXPECT_TRUE(Ok(without.client.Command("main_dialog", 2650)));
+  EXPECT_EQ(without.client.WaitExit(), 0);
+}
+
+TEST(DebugWindowApp, MessageLogShowsTheWindowWithoutDashDAndTheServersRefusalIsInIt) {
+  ScriptedFtpServer server;
+  Dialogue d = ConnectDialogue("p", {});
+  d.Expect("TYPE I").Reply("200 Switching to Binary mode.");
+  d.Expect("PASV").Pasv().Expect("STOR up.txt").Reply("550 up.txt: Permission denied.");
+  d.AwaitClose();
+  server.AddSession(std::move(d));
+  server.Start();
+  App app;
+  WriteBytes(app.Device() / "up.txt", "upload");
+  ASSERT_TRUE(app.Start());
+  ASSERT_TRUE(app.SetOptions({kPassiveMode}));
+
+  const std::string item = R"({"op":"menu_item","window":"main_window","command":)" + std::to_string(kMessageLogItem) + "}";
+  ASSERT_TRUE(Ok(app.client.Request(item)));
+  ASSERT_TRUE(app.WaitIdle());
+  DebugView view = FindDebugWindow(app);
+  ASSERT_NE(view.handle, 0u);
+  EXPECT_TRUE(view.visible);
+  EXPECT_TRUE(Holds(view, "Corvane version 1.0.8 (CE)"));
+
+  // Escape hides it; the menu item shows the same window again.
+  ASSERT_TRUE(Ok(app.client.Request(R"({"op":"key","window":)" + std::to_string(view.handle) + R"(,"vk":27})")));
+  ASSERT_TRUE(app.WaitIdle());
+  EXPECT_FALSE(FindDebugWindow(app).visible);
+  ASSERT_TRUE(Ok(app.client.Request(item)));
+  ASSERT_TRUE(app.WaitIdle());
+  EXPECT_TRUE(FindDebugWindow(app).visible);
+  EXPECT_EQ(FindDebugWindow(app).handle, view.handle);
+
+  ASSERT_TRUE(app.Connect(server.port(), "u", "p")) << app.LogTail();
+  ASSERT_TRUE(app.SelectNames(2130, {"up.txt"}));
+  ASSERT_TRUE(app.Command(2310));
+  ASSERT_TRUE(app.WaitIdle()) << app.LogTail();
+  EXPECT_TRUE(app.Logged("550 up.txt: Permission denied.")) << app.LogTail();
+  view = FindDebugWindow(app);
+  EXPECT_TRUE(Holds(view, "550 up.txt: Permission denied.")) << app.LogTail();
+  // The view follows the log: the newest line is the last one drawn.
+  ASSERT_FALSE(view.lines.empty());
+  EXPECT_EQ(view.lines.back().text, app.Log().back()) << app.client.State();
+}
+
+TEST(DebugWindowApp, LogFileKeepsTheSessionsLinesWithTimeStampsAndNoPassword) {
+  ScriptedFtpServer server;
+  Dialogue d = ConnectDialogue("s3cret-word", {ftptest::UnixFile("get.txt", 5)});
+  d.Expect("TYPE I").Reply("200 Switching to Binary mode.");
+  ftptest::AddRetr(d, "get.txt", "hello");
+  d.AwaitClose();
+  server.AddSession(std::move(d));
+  server.Start();
+  App app;
+  const fs::path log = app.client.Dir() / "corvane.log";
+  ASSERT_TRUE(app.client.Start({"--log-file=" + log.string()}));
+  ASSERT_TRUE(app.client.WaitForLog("Corvane version 1.0.8 (CE)"));
+  ASSERT_TRUE(app.SetOptions({kPassiveMode}));
+  ASSERT_TRUE(app.Connect(server.port(), "u", "s3cret-word")) << app.LogTail();
+  ASSERT_TRUE(app.SelectNames(2230, {"get.txt"}));
+  ASSERT_TRUE(app.Command(2320));
+  ASSERT_TRUE(app.WaitIdle()) << app.LogTail();
+  EXPECT_EQ(ReadBytes(app.Device() / "get.txt"), "hello");
+
+  struct stat st {};
+  ASSERT_EQ(::stat(log.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  std::ifstream in(log);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  // Every line the log kept, in order, each behind its time stamp.
+  const std::regex stamped(R"((\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z) (.*))");
+  std::vector<std::string> texts;
+  for (const std::string& line : lines) {
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(line, m, stamped)) << line;
+    texts.push_back(m[2]);
+    EXPECT_EQ(line.find("s3cret-word"), std::string::npos) << line;
+  }
+  EXPECT_EQ(texts, app.Log());
+  auto has = [&](const std::string& part) {
+    for (const auto& t : texts) {
+      if (t.find(part) != std::string::npos) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(has("220 scripted server"));
+  EXPECT_TRUE(has("PASS ******"));
+  EXPECT_TRUE(has("LIST"));
+  EXPECT_TRUE(has("RETR get.txt"));
+}
+
+TEST(DebugWindowApp, ALogFileThatCannotBeOpenedIsReportedAndTheProgramGoesOn) {
+  App app;
+  const fs::path log = app.client.Dir() / "no such dir" / "corvane.log";
+  ASSERT_TRUE(app.client.Start({"--log-file=" + log.string()}));
+  ASSERT_TRUE(app.client.WaitForLog("Corvane version 1.0.8 (CE)"));
+  ASSERT_TRUE(app.WaitIdle());
+  EXPECT_TRUE(Ok(app.client.Command("main_dialog", 2650)));
+  EXPECT_EQ(app.client.WaitExit(), 0);
+  EXPECT_NE(app.client.Stderr().find("cannot open the log file " + log.string()), std::string::npos)
+      << app.client.Stderr();
+  EXPECT_FALSE(fs::exists(log));
+}
+
+}  // namespace
+}  // namespace opsint
