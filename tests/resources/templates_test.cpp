@@ -150,7 +150,7 @@ TEST(Menu101, HoldsTheFileAndHelpPopups) {
   for (const ui::MenuItem& item : menu->popups[0].items) file.push_back(item.command);
   for (const ui::MenuItem& item : menu->popups[1].items) help.push_back(item.command);
   EXPECT_EQ(menu->popups[0].text, L"&File");
-  EXPECT_EQ(file, (std::vector<int>{2610, 2620, 0, 2635, 2637, 0, 1600}));
+  EXPECT_EQ(file, (std::vector<int>{2610, 2620, 0, 2635, 2637, 1610, 0, 1600}));
   EXPECT_EQ(menu->popups[1].text, L"&Help");
   EXPECT_EQ(help, (std::vector<int>{1510, 1500}));
   EXPECT_EQ(menu->popups[1].items[1].text, L"&About Corvane...");
