@@ -1,7 +1,10 @@
 // The device file system. Device paths are absolute from "\" ("\" and "/" both
 // separate; a path without a leading separator is taken from the root) and live
 // under the device root directory on the host. "." and ".." resolve lexically and
-// never climb above the root. Failures set the handheld's system error numbers.
+// never climb above the root; a symbolic link is followed only while it stays
+// inside the root (the kernel resolves each path beneath it), so no open, create,
+// rename or delete reaches outside. Only regular files are opened. Failures set
+// the handheld's system error numbers.
 #pragma once
 
 #include <cstdint>
@@ -97,6 +100,9 @@ std::uint32_t GetAttributes(std::wstring_view path);  // INVALID_FILE_ATTRIBUTES
 bool CreateDirectory(std::wstring_view path);
 bool RemoveDirectory(std::wstring_view path);
 bool DeleteFile(std::wstring_view path);
-bool MoveFile(std::wstring_view from, std::wstring_view to);
+bool MoveFile(std::wstring_view from, std::wstring_view to);  // never replaces
+// Renames from to to in one step, replacing a regular file of that name (never
+// a directory or anything else); for putting a finished file in place.
+bool ReplaceFile(std::wstring_view from, std::wstring_view to);
 
 }  // namespace files

@@ -1,7 +1,11 @@
 // Directory search with the handheld's name patterns.
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <sys/stat.h>
 #include <time.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <map>
@@ -94,10 +98,13 @@ FindHandle FindFirst(std::wstring_view path_pattern, FindData* data) {
     return kInvalidFind;
   }
   const auto host = detail::Resolve(dir);
-  if (!host || !detail::InsideRoot(*host, true)) return kInvalidFind;
-  DIR* d = opendir(host->c_str());
+  if (!host) return kInvalidFind;
+  const int dir_fd = detail::OpenBeneath(*host, O_RDONLY | O_DIRECTORY);
+  DIR* d = dir_fd < 0 ? nullptr : fdopendir(dir_fd);
   if (d == nullptr) {
-    SetLastError(errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : detail::FromErrno(errno, *host));
+    const int err = errno;
+    if (dir_fd >= 0) close(dir_fd);
+    SetLastError(err == ENOENT || err == ENOTDIR ? ERROR_PATH_NOT_FOUND : detail::FromErrno(err, *host));
     return kInvalidFind;
   }
   Search search;
@@ -106,12 +113,13 @@ FindHandle FindFirst(std::wstring_view path_pattern, FindData* data) {
     if (raw == "." || raw == "..") continue;
     const std::wstring name = text::FromUtf8(raw);
     if (!MatchPattern(pattern, name)) continue;
-    const auto entry = *host / raw;
     struct stat st {};
-    // A link is listed as what it points to, and only when that is inside the root.
-    if (stat(entry.c_str(), &st) != 0) continue;
-    if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
-      if (!detail::InsideRoot(entry, true)) continue;
+    if (fstatat(dirfd(d), raw.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (S_ISLNK(st.st_mode)) {
+      // A link is listed as what it points to, and only when that is inside the
+      // root.
+      detail::Descriptor target(detail::OpenBeneath(*host / raw, O_PATH));
+      if (!target.valid() || fstat(target.get(), &st) != 0) continue;
     }
     FindData fd;
     fd.name = name;

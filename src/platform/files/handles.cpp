@@ -111,8 +111,10 @@ bool IsOpen(const std::filesystem::path& host) {
 Handle Open(std::wstring_view path, Access access, Disposition disposition) {
   const auto host = detail::Resolve(path);
   if (!host) return kInvalidHandle;
-  if (!detail::InsideRoot(*host, true)) return kInvalidHandle;
-  int flags = O_CLOEXEC;
+  // Non-blocking, so that a FIFO or a device is refused at once instead of
+  // waiting for a peer; the file is only truncated once it is known to be a
+  // writable regular file.
+  int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
   switch (access) {
     case Access::Read: flags |= O_RDONLY; break;
     case Access::Write: flags |= O_WRONLY; break;
@@ -120,38 +122,37 @@ Handle Open(std::wstring_view path, Access access, Disposition disposition) {
   }
   switch (disposition) {
     case Disposition::OpenExisting: break;
-    case Disposition::CreateAlways: flags |= O_CREAT | O_TRUNC; break;
+    case Disposition::CreateAlways: flags |= O_CREAT; break;
     case Disposition::CreateNew: flags |= O_CREAT | O_EXCL; break;
     case Disposition::OpenAlways: flags |= O_CREAT; break;
   }
-  if (access != Access::Read && disposition != Disposition::CreateNew) {
-    // Checked before opening, so a truncating open never touches it.
-    struct stat existing {};
-    if (stat(host->c_str(), &existing) == 0 && S_ISREG(existing.st_mode) && (existing.st_mode & S_IWUSR) == 0) {
-      detail::Fail(ERROR_ACCESS_DENIED);
-      return kInvalidHandle;
-    }
-  }
-  int fd;
-  do {
-    fd = open(host->c_str(), flags, 0666);
-  } while (fd < 0 && errno == EINTR);
+  const int fd = detail::OpenBeneath(*host, flags, 0666);
   if (fd < 0) {
     const int err = errno;
     if (err == EEXIST) {
       detail::Fail(ERROR_FILE_EXISTS);
+    } else if (err == ENXIO || err == EISDIR) {
+      detail::Fail(ERROR_ACCESS_DENIED);  // a FIFO without a reader, a directory
     } else {
       detail::Fail(err, *host);
     }
     return kInvalidHandle;
   }
   struct stat st {};
-  // Directories and devices are not files on the handheld, and a read-only file
-  // is not opened for writing even when the host would allow it.
+  // Directories, FIFOs, devices and sockets are not files on the handheld, and a
+  // read-only file is not opened for writing even when the host would allow it.
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
       (access != Access::Read && (st.st_mode & S_IWUSR) == 0)) {
     close(fd);
     detail::Fail(ERROR_ACCESS_DENIED);
+    return kInvalidHandle;
+  }
+  const int status = fcntl(fd, F_GETFL);
+  if ((disposition == Disposition::CreateAlways && ftruncate(fd, 0) != 0) || status < 0 ||
+      fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+    const int err = errno;
+    close(fd);
+    detail::Fail(err, *host);
     return kInvalidHandle;
   }
   auto file = std::make_shared<OpenFile>();

@@ -1,6 +1,15 @@
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <fcntl.h>
+#include <future>
+
 #include "device_root.h"
+#include "platform/files/internal.h"
 #include "platform/text/encoding.h"
 
 namespace {
@@ -47,7 +56,7 @@ TEST_F(PathsTest, LinksPointingOutsideAreRefused) {
   std::filesystem::create_symlink(outside_ / "secret.txt", root_ / "link.txt");
   std::filesystem::create_directory_symlink(outside_ / "elsewhere", root_ / "out");
   HostWrite(root_ / "inside.txt", "ok");
-  std::filesystem::create_symlink(root_ / "inside.txt", root_ / "good.txt");
+  std::filesystem::create_symlink("inside.txt", root_ / "good.txt");
 
   EXPECT_EQ(files::kInvalidHandle, files::Open(L"\\link.txt", files::Access::Read, files::Disposition::OpenExisting));
   EXPECT_EQ(files::ERROR_ACCESS_DENIED, files::LastError());
@@ -73,6 +82,107 @@ TEST_F(PathsTest, LinksPointingOutsideAreRefused) {
   files::FindClose(f);
   EXPECT_EQ((std::vector<std::wstring>{L"good.txt", L"inside.txt"}), names);
 }
+
+// Runs an open on another thread; a FIFO opened without care would block it
+// for good, so the test gives it a few seconds and then frees it itself.
+// The error number is the opening thread's and is handed back in *error.
+files::Handle OpenWithin(const wchar_t* path, files::Access access, files::Disposition disposition,
+                         const std::filesystem::path& fifo_host, bool* in_time, std::uint32_t* error) {
+  auto pending = std::async(std::launch::async, [=] {
+    files::Handle h = files::Open(path, access, disposition);
+    *error = files::LastError();
+    return h;
+  });
+  *in_time = pending.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+  if (!*in_time) {
+    // Meet the blocked open from the other end so that its thread can finish.
+    int peer = open(fifo_host.c_str(), (access == files::Access::Read ? O_WRONLY : O_RDONLY) | O_NONBLOCK);
+    files::Handle h = pending.get();
+    if (peer >= 0) close(peer);
+    return h;
+  }
+  return pending.get();
+}
+
+// Both ways of resolving: the kernel's beneath-the-root lookup, and the walk
+// one component at a time used where that lookup is missing.
+class EscapeTest : public DeviceRoot, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    DeviceRoot::SetUp();
+    files::detail::ForceComponentWalk(GetParam());
+  }
+  void TearDown() override {
+    files::detail::ForceComponentWalk(false);
+    DeviceRoot::TearDown();
+  }
+};
+
+TEST_P(EscapeTest, DanglingLinksNeverCreateOutsideTheRoot) {
+  std::filesystem::create_directories(outside_ / "elsewhere");
+  std::filesystem::create_directories(root_ / "in");
+  std::filesystem::create_symlink(outside_ / "abs.txt", root_ / "in" / "abs.txt");
+  std::filesystem::create_symlink("../../rel.txt", root_ / "in" / "rel.txt");
+  std::filesystem::create_directory_symlink(outside_ / "elsewhere", root_ / "in" / "dir");
+  for (const wchar_t* path : {L"\\in\\abs.txt", L"\\in\\rel.txt", L"\\in\\dir\\x.txt"}) {
+    SCOPED_TRACE(text::ToUtf8(path));
+    for (files::Disposition d : {files::Disposition::CreateAlways, files::Disposition::OpenAlways}) {
+      EXPECT_EQ(files::kInvalidHandle, files::Open(path, files::Access::Write, d));
+      EXPECT_EQ(files::ERROR_ACCESS_DENIED, files::LastError());
+    }
+    EXPECT_EQ(files::INVALID_FILE_ATTRIBUTES, files::GetAttributes(path));
+  }
+  EXPECT_FALSE(files::CreateDirectory(L"\\in\\dir\\sub"));
+  EXPECT_FALSE(files::MoveFile(L"\\in\\abs.txt", L"\\in\\dir\\moved"));
+  EXPECT_FALSE(std::filesystem::exists(outside_ / "abs.txt"));
+  EXPECT_FALSE(std::filesystem::exists(outside_ / "rel.txt"));
+  EXPECT_TRUE(std::filesystem::is_empty(outside_ / "elsewhere"));
+  // The links themselves are still there and can be deleted.
+  EXPECT_TRUE(files::DeleteFile(L"\\in\\abs.txt"));
+  EXPECT_FALSE(std::filesystem::is_symlink(root_ / "in" / "abs.txt"));
+}
+
+TEST_P(EscapeTest, OnlyRegularFilesAreOpenedAndNothingBlocks) {
+  ASSERT_EQ(0, mkfifo((root_ / "pipe").c_str(), 0666));
+  std::vector<std::pair<const wchar_t*, std::filesystem::path>> specials{{L"\\pipe", root_ / "pipe"}};
+  const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  const std::string sock_path = (root_ / "sock").string();
+  ASSERT_LT(sock_path.size(), sizeof addr.sun_path);
+  sock_path.copy(addr.sun_path, sock_path.size());
+  ASSERT_EQ(0, bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr));
+  specials.push_back({L"\\sock", root_ / "sock"});
+  // A device node (the same as /dev/zero) where the host lets us make one.
+  if (mknod((root_ / "zero").c_str(), S_IFCHR | 0666, makedev(1, 5)) == 0) {
+    specials.push_back({L"\\zero", root_ / "zero"});
+  }
+  std::filesystem::create_directories(root_ / "dir");
+  specials.push_back({L"\\dir", root_ / "dir"});
+  for (const auto& [path, host] : specials) {
+    SCOPED_TRACE(text::ToUtf8(path));
+    for (auto [access, disposition] : {std::pair{files::Access::Read, files::Disposition::OpenExisting},
+                                       std::pair{files::Access::Write, files::Disposition::CreateAlways},
+                                       std::pair{files::Access::ReadWrite, files::Disposition::OpenAlways}}) {
+      bool in_time = false;
+      std::uint32_t error = 0;
+      files::Handle h = OpenWithin(path, access, disposition, host, &in_time, &error);
+      EXPECT_TRUE(in_time);
+      EXPECT_EQ(files::kInvalidHandle, h);
+      EXPECT_EQ(files::ERROR_ACCESS_DENIED, error);
+      if (h != files::kInvalidHandle) files::Close(h);
+    }
+  }
+  close(sock);
+  struct stat st {};
+  ASSERT_EQ(0, lstat((root_ / "pipe").c_str(), &st));
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+INSTANTIATE_TEST_SUITE_P(Resolution, EscapeTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "ComponentWalk" : "Openat2";
+                         });
 
 TEST_F(PathsTest, NamesMatchWithoutRegardToCase) {
   HostWrite(root_ / "Temp" / "CorvaneDIR.tmp.txt", "listing");
