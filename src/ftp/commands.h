@@ -7,9 +7,11 @@
 
 #include "platform/text/format.h"
 
-// Formatted commands hold at most this many characters, narrowed ones bytes.
-constexpr std::size_t kCommandFormatLimit = 89;
-constexpr std::size_t kCommandByteLimit = 255;
+// Formatted commands hold at most this many characters, narrowed ones bytes:
+// the command line buffer less its CR LF, room for the long paths and 255-byte
+// names of real servers.
+constexpr std::size_t kCommandFormatLimit = 4094;
+constexpr std::size_t kCommandByteLimit = 4094;
 
 // Sends command (without line end) on skt and reads the reply. Returns the reply
 // class: -1 unreadable, 0 no valid reply or not sent, 1..5, or 550. A command

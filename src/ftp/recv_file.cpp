@@ -3,7 +3,6 @@
 #include "ftp/engine_ui.h"
 #include "ftp/transfer.h"
 #include "ftp/transfer_internal.h"
-#include "local/local_dir.h"
 #include "log/log.h"
 #include "platform/net/sockets.h"
 #include "platform/threads/threads.h"
@@ -15,18 +14,33 @@ files::Handle CreateLocalFile(const std::wstring& path) {
   return files::Open(path, files::Access::Write, files::Disposition::CreateAlways);
 }
 
-// Opens the local file, falling back to the shorter name in the current local
-// directory. False when neither could be created (the data is then dropped).
+// Opens the local file, falling back to the shorter name in the same directory
+// (never wherever local_cwd has moved to meanwhile). False when neither could be
+// created (the data is then dropped). last_receive.path names the file opened.
 bool OpenReceiveFile(std::wstring_view dir, std::wstring_view name, std::wstring_view short_name) {
-  recv_file = CreateLocalFile(TransferPath(dir, name));
-  if (recv_file != files::kInvalidHandle) return true;
+  last_receive = ReceiveFileOutcome{};
+  std::wstring path = TransferPath(dir, name);
+  recv_file = CreateLocalFile(path);
+  if (recv_file != files::kInvalidHandle) {
+    last_receive.path = std::move(path);
+    return true;
+  }
   LogPrint(L"Failed to open file %s (%u)", name, files::LastError());
   LogPrint(L"Trying shorting name %s ", short_name);
-  recv_file = CreateLocalFile(dir.empty() ? std::wstring(short_name)
-                                          : TransferPath(local_cwd, short_name));
-  if (recv_file != files::kInvalidHandle) return true;
+  path = TransferPath(dir, short_name);
+  recv_file = CreateLocalFile(path);
+  if (recv_file != files::kInvalidHandle) {
+    last_receive.path = std::move(path);
+    return true;
+  }
   LogPrint(L"Still failed to open file %s (%u)", short_name, files::LastError());
   return false;
+}
+
+// The error of a failed write, never 0.
+std::uint32_t WriteError() {
+  const std::uint32_t err = files::LastError();
+  return err != files::ERROR_SUCCESS ? err : files::ERROR_GEN_FAILURE;
 }
 
 }  // namespace
@@ -70,7 +84,8 @@ int RecvFileData(int data, std::wstring_view dir, std::wstring_view name,
     if (file_open && !write_failed &&
         files::Write(recv_file, transfer_buffer, static_cast<std::size_t>(got)) != got) {
       // A full or failing device must not let a cut file pass as received.
-      LogPrint(L"Failed to write file %s (%u)", name, files::LastError());
+      last_receive.write_error = WriteError();
+      LogPrint(L"Failed to write file %s (%u)", name, last_receive.write_error);
       write_failed = true;
     }
     total += got;
@@ -80,7 +95,8 @@ int RecvFileData(int data, std::wstring_view dir, std::wstring_view name,
   long end = static_cast<long>(threads::TickCount() / 1000);
   if (file_open) {
     if (!files::Close(recv_file) && !write_failed) {
-      LogPrint(L"Failed to write file %s (%u)", name, files::LastError());
+      last_receive.write_error = WriteError();
+      LogPrint(L"Failed to write file %s (%u)", name, last_receive.write_error);
       write_failed = true;
     }
     recv_file = files::kInvalidHandle;

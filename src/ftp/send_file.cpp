@@ -56,9 +56,12 @@ int SendFileData(int data, std::wstring_view dir, std::wstring_view name) {
   long seconds = end - start;
   if (seconds == 0) seconds = 1;
   LogTransferStatistics(Direction::Send, total, seconds, failed ? L"failed" : L"succeeded");
-  transfer_totals.bytes += total;
-  transfer_totals.seconds += seconds;
-  transfer_totals.files += 1;
+  // Only a file sent whole counts.
+  if (!failed) {
+    transfer_totals.bytes += total;
+    transfer_totals.seconds += seconds;
+    transfer_totals.files += 1;
+  }
   if (failed)
     PlayFailureSound();
   else

@@ -26,6 +26,16 @@ extern bool send_file_open;
 extern files::Handle recv_file;
 extern bool recv_file_open;
 
+// What the last RecvFileData did with its local file, for callers that must
+// know whether the data arrived whole: the device path of the file it created
+// (empty when none could be created) and the file error of a write or close
+// that failed (0 when every byte was written).
+struct ReceiveFileOutcome {
+  std::wstring path;
+  std::uint32_t write_error = 0;
+};
+extern ReceiveFileOutcome last_receive;
+
 // Summed over transfers whose local file could be opened; the tree operations
 // reset and report them.
 struct TransferTotals {

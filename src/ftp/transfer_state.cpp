@@ -8,6 +8,7 @@ bool send_file_open = false;
 files::Handle recv_file = files::kInvalidHandle;
 bool recv_file_open = false;
 TransferTotals transfer_totals;
+ReceiveFileOutcome last_receive;
 
 TransferFilesClosed CloseTransferFiles() {
   TransferFilesClosed closed;

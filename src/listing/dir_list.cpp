@@ -77,6 +77,7 @@ int DoDirList() {
         LogText(L"couldn't open tmpfile for read.");
       } else {
         ReadListingLines(file.handle, [](std::wstring_view line) { ParseListingLine(line, session_profile.Type); });
+        LogFilesNotShown(IDC_REMOTE_FILES);
       }
     }
   }

@@ -8,7 +8,7 @@
 
 #include "platform/files/device_fs.h"
 
-// The remote directory from the last PWD reply (at most 180 characters),
+// The remote directory from the last PWD reply (at most 3900 characters),
 // "undecipherable" when PWD failed, empty when not connected.
 extern std::wstring remote_cwd;
 
@@ -18,10 +18,11 @@ int DoDirList();
 
 // Limits of the listing read.
 constexpr int kListingLineLimit = 500;  // bytes of one listing line
-constexpr std::size_t kRemoteCwdLimit = 180;
+// Room for the deep paths of real servers within one 4000-byte reply line.
+constexpr std::size_t kRemoteCwdLimit = 3900;
 
 // The remote path text of a PWD reply line: what follows its first double quote up
-// to the next one, at most 180 characters; "undecipherable" without a quote.
+// to the next one, at most kRemoteCwdLimit characters; "undecipherable" without a quote.
 std::wstring PathFromPwdReply(std::wstring_view reply);
 // The LIST command for a pattern: "LIST" or "LIST " and the pattern.
 std::wstring ListCommand(std::wstring_view pattern);

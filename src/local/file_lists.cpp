@@ -2,8 +2,10 @@
 #include "local/file_lists.h"
 
 #include <array>
+#include <iterator>
 #include <mutex>
 
+#include "log/log.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/window.h"
 #include "settings/program_options.h"
@@ -21,6 +23,7 @@ struct FileTable {
   std::mutex lock;
   std::array<ListEntry, kMaxFileRows> records;
   int count = 0;
+  std::vector<std::wstring> not_shown;
 };
 
 FileTable local_table;
@@ -68,7 +71,11 @@ void AddFileRow(ui::Hwnd dlg, int id, std::wstring_view name, std::wstring_view 
   ListEntry* record = nullptr;
   {
     std::lock_guard<std::mutex> hold(table->lock);
-    if (table->count >= kMaxFileRows || index < 0 || index >= kMaxFileRows) return;
+    if (table->count >= kMaxFileRows || index >= kMaxFileRows) {
+      table->not_shown.emplace_back(name);
+      return;
+    }
+    if (index < 0) return;
     record = &table->records[static_cast<std::size_t>(index)];
     record->name.assign(name);
     record->date.assign(date);
@@ -88,6 +95,31 @@ void ClearFileList(ui::Hwnd dlg, int id) {
     record = ListEntry{};
   }
   table->count = 0;
+  table->not_shown.clear();
+}
+
+std::vector<std::wstring> FileNamesNotShown(int id) {
+  FileTable* table = TableFor(id);
+  if (table == nullptr) return {};
+  std::lock_guard<std::mutex> hold(table->lock);
+  return table->not_shown;
+}
+
+std::vector<std::wstring> AllFileNames(ui::Hwnd dlg, int id) {
+  std::vector<std::wstring> names;
+  const int rows = ui::ListViewCount(dlg, id);
+  names.reserve(static_cast<std::size_t>(rows > 0 ? rows : 0));
+  for (int row = 0; row < rows; ++row) names.push_back(ui::ListViewItemText(dlg, id, row, COLUMN_NAME));
+  std::vector<std::wstring> rest = FileNamesNotShown(id);
+  names.insert(names.end(), std::make_move_iterator(rest.begin()), std::make_move_iterator(rest.end()));
+  return names;
+}
+
+void LogFilesNotShown(int id) {
+  const std::size_t hidden = FileNamesNotShown(id).size();
+  if (hidden > 0) {
+    LogPrint(L"%u files not shown: a list shows at most %d", static_cast<unsigned>(hidden), kMaxFileRows);
+  }
 }
 
 int FileRowCount(int id) {

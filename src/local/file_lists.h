@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/ui/controls.h"
 #include "platform/ui/types.h"
@@ -24,13 +25,23 @@ enum : int { COLUMN_NAME = 0, COLUMN_DATE = 1, COLUMN_SIZE = 2 };
 // Full-row selection and the columns "Name", "Date", "Size"; stops at the first
 // column that cannot be inserted.
 void SetupFileColumns(ui::Hwnd dlg, int id);
-// Appends one row; nothing when the view already holds 2000 rows.
+// Appends one row. A view shows at most 2000 rows; the names of further rows
+// are kept apart (not shown), so that the tree operations still see every file.
 void AddFileRow(ui::Hwnd dlg, int id, std::wstring_view name, std::wstring_view date,
                 std::wstring_view size);
-// Removes all rows and frees their records.
+// Removes all rows and frees their records and the names not shown.
 void ClearFileList(ui::Hwnd dlg, int id);
 // Rows recorded for the view (equals its row count).
 int FileRowCount(int id);
+// The names of the rows added since the last clear that the view could not
+// show, in the order they came.
+std::vector<std::wstring> FileNamesNotShown(int id);
+// Every name the list was given since its last clear: the view's rows in their
+// shown order, then the names not shown.
+std::vector<std::wstring> AllFileNames(ui::Hwnd dlg, int id);
+// Writes "%u files not shown: a list shows at most %d" when the last listing
+// held more files than the view shows.
+void LogFilesNotShown(int id);
 
 // Adds a name to a sorted directory list box and widens its scroll extent.
 void AddDirectoryName(ui::Hwnd dlg, int id, std::wstring_view name, int& widest);

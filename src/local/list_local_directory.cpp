@@ -74,6 +74,7 @@ int ListLocalDirectory(std::wstring_view path) {
 
   ClearFileList(main_dialog, IDC_LOCAL_FILES);
   ListFiles(files_search);
+  LogFilesNotShown(IDC_LOCAL_FILES);
 
   ui::EditSetModified(main_dialog, IDC_LOCAL_PATTERN, false);
   if (program_options.sort_by_name) SortFileList(main_dialog, IDC_LOCAL_FILES, COLUMN_NAME);

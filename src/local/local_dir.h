@@ -6,10 +6,11 @@
 #include <string>
 #include <string_view>
 
-// Begins and ends with "\" (the root is "\" alone); at most 1023 characters.
+// Begins and ends with "\" (the root is "\" alone); at most 2047 characters,
+// room for a tree twelve levels deep with names of 100 characters and more.
 extern std::wstring local_cwd;
-constexpr std::size_t kLocalCwdLimit = 1023;
-constexpr std::size_t kSubdirectoryPathLimit = 255;
+constexpr std::size_t kLocalCwdLimit = 2047;
+constexpr std::size_t kSubdirectoryPathLimit = kLocalCwdLimit;
 
 // 1 when path names an existing directory and local_cwd was set to it, else 0
 // (local_cwd unchanged). The empty path names the root.
@@ -18,7 +19,7 @@ int SetLocalDirectory(std::wstring_view path);
 // directory and for the root.
 std::wstring ParentPath();
 // local_cwd, the name and a trailing "\" (not doubled). Nothing when the result
-// would exceed 255 characters.
+// would exceed kSubdirectoryPathLimit characters.
 std::optional<std::wstring> SubdirectoryPath(std::wstring_view name);
 // Fills the local path line, directory list box and file list view. Always 0.
 int ListLocalDirectory(std::wstring_view path);

@@ -2,6 +2,7 @@
 // on; with Receive Unique on, both get a counter until no such file exists.
 #include "local/recvuniq.h"
 
+#include <algorithm>
 #include <string>
 
 #include "log/log.h"
@@ -39,15 +40,19 @@ NameParts SplitName(std::wstring_view name) {
   return parts;
 }
 
+// Any entry counts, a link that leads nowhere too: receiving under its name
+// would go through the link.
 bool Exists(std::wstring_view directory, std::wstring_view name) {
   std::wstring path(directory);
   path += name;
-  return files::GetAttributes(path) != files::INVALID_FILE_ATTRIBUTES;
+  return files::EntryExists(path);
 }
 
-// The room a name has in directory + name (at most 255 characters).
+// The room a name has: at most 255 characters, and directory + name within
+// kJoinedPathLimit.
 std::size_t RoomFor(std::wstring_view directory) {
-  return directory.size() >= kJoinedPathLimit ? 0 : kJoinedPathLimit - directory.size();
+  const std::size_t path_room = directory.size() >= kJoinedPathLimit ? 0 : kJoinedPathLimit - directory.size();
+  return std::min(path_room, kRemoteNameLimit);
 }
 
 // A name cut to its room at the end; used for names without a counter.

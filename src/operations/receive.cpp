@@ -1,5 +1,11 @@
 #include "operations/receive.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "local/file_lists.h"
+
 #include "operations/list_names.h"
 #include "operations/local_side.h"
 #include "operations/safe_names.h"
@@ -24,25 +30,29 @@ void ReceiveSelectedFiles() {
       if (!ui::ListViewIsSelected(main_dialog, kRemoteFiles, row)) continue;
       const std::wstring name = FileRowName(kRemoteFiles, row);
       if (!AcceptRemoteName(name)) continue;
-      if (ReceiveOneFile(LocalCwdCopy(), name, static_cast<unsigned>(row + 1),
-                         static_cast<unsigned>(n)) == FileStep::Failed) {
-        break;
-      }
+      const FileStep step = ReceiveOneFile(LocalCwdCopy(), name, static_cast<unsigned>(row + 1),
+                                           static_cast<unsigned>(n));
+      if (step == FileStep::Failed || step == FileStep::Stop) break;
     }
     RelistLocalDirectory();
   }
   EndWorker();
 }
 
-void ReceiveListedFiles(int count) {
+bool ReceiveListedFiles(int count) {
   ui::SetDlgItemText(main_dialog, kStatusOperation, L"");
   SetAbortEnabled(true);
-  for (int row = 0; row < ui::ListViewCount(main_dialog, kRemoteFiles); ++row) {
-    const std::wstring name = FileRowName(kRemoteFiles, row);
+  // The whole listing, also the files beyond what the view shows. The names
+  // are read once: receiving re-lists nothing remote until the level is done.
+  const std::vector<std::wstring> names = AllFileNames(main_dialog, kRemoteFiles);
+  const unsigned shown_count = static_cast<unsigned>(std::max<std::size_t>(count, names.size()));
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    std::wstring name = names[i];
+    if (name.size() > kListNameLimit) name.resize(kListNameLimit);
     if (!AcceptRemoteName(name)) continue;
-    if (ReceiveOneFile(LocalCwdCopy(), name, static_cast<unsigned>(row + 1),
-                       static_cast<unsigned>(count)) == FileStep::Failed) {
-      break;
-    }
+    const FileStep step = ReceiveOneFile(LocalCwdCopy(), name, static_cast<unsigned>(i + 1), shown_count);
+    if (step == FileStep::Stop) return false;
+    if (step == FileStep::Failed) break;
   }
+  return true;
 }

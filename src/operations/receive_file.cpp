@@ -1,3 +1,5 @@
+#include <optional>
+
 #include "ftp/connection.h"
 #include "ftp/transfer.h"
 #include "local/file_lists.h"
@@ -5,6 +7,7 @@
 #include "local/recvuniq.h"
 #include "log/log.h"
 #include "operations/local_side.h"
+#include "operations/partial_file.h"
 #include "operations/transfer_steps.h"
 #include "platform/files/device_fs.h"
 #include "platform/text/format.h"
@@ -18,9 +21,27 @@ namespace {
 constexpr int kLocalFiles = 2130;
 constexpr int kStatusOperation = 2512;
 
-bool IsPlainFile(const std::wstring& path) {
+bool IsDiskFull(std::uint32_t error) {
+  return error == files::ERROR_DISK_FULL || error == files::ERROR_HANDLE_DISK_FULL;
+}
+
+// A regular file the receive would overwrite: it is kept until the new data has
+// arrived whole. A read-only file is never replaced (its open fails as before).
+bool IsReplaceableFile(const std::wstring& path) {
   const std::uint32_t attributes = files::GetAttributes(path);
-  return attributes != files::INVALID_FILE_ATTRIBUTES && (attributes & files::FILE_ATTRIBUTE_DIRECTORY) == 0;
+  constexpr std::uint32_t kNotReplaceable =
+      files::FILE_ATTRIBUTE_DIRECTORY | files::FILE_ATTRIBUTE_DEVICE | files::FILE_ATTRIBUTE_READONLY;
+  return attributes != files::INVALID_FILE_ATTRIBUTES && (attributes & kNotReplaceable) == 0;
+}
+
+// How the data of one RETR ended up on the device.
+enum class Arrival { Whole, NotWritten, Cut, Failed };
+
+Arrival Judge(int result) {
+  if (result != 2) return Arrival::Failed;
+  if (last_receive.path.empty()) return Arrival::NotWritten;
+  if (last_receive.write_error != 0) return Arrival::Cut;
+  return Arrival::Whole;
 }
 
 }  // namespace
@@ -36,20 +57,60 @@ FileStep ReceiveOneFile(const std::wstring& directory, const std::wstring& name,
   }
   LogPrint(L"Receiving %s as %s (%u of %u)", name, local_name, p, n);
   const std::wstring command = text::Format(L"RETR %s", name);
-  const long files_before = transfer_totals.files;
-  if (DoGet(ctrl_skt, directory, command, local_name, short_name, program_options.TxType) != 2) {
+  const std::wstring target = directory + local_name;
+
+  // Only files received whole count in the totals.
+  const TransferTotals totals_before = transfer_totals;
+  std::optional<std::wstring> partial;
+  if (IsReplaceableFile(target)) {
+    partial = ReservePartialName(directory, short_name);
+    if (!partial) {
+      LogPrint(L"Cannot receive %s beside the existing file (%u)", local_name, files::LastError());
+      ui::SetDlgItemText(main_dialog, kStatusOperation, L"Error receiving");
+      return IsDiskFull(files::LastError()) ? FileStep::Stop : FileStep::Failed;
+    }
+  }
+  const std::wstring& into = partial ? *partial : local_name;
+  last_receive = ReceiveFileOutcome{};
+  const int result =
+      DoGet(ctrl_skt, directory, command, into, partial ? *partial : short_name, program_options.TxType);
+  Arrival arrival = Judge(result);
+  const std::uint32_t write_error = last_receive.write_error;
+  std::wstring received_name =
+      last_receive.path.size() > directory.size() ? last_receive.path.substr(directory.size()) : local_name;
+
+  if (partial) {
+    if (arrival == Arrival::Whole && !files::ReplaceFile(directory + *partial, target)) {
+      LogPrint(L"Failed to replace file %s (%u)", local_name, files::LastError());
+      arrival = Arrival::Failed;
+    }
+    if (arrival != Arrival::Whole) {
+      files::DeleteFile(directory + *partial);
+      LogPrint(L"Kept the existing file %s; the incomplete copy was removed", local_name);
+    }
+    received_name = local_name;
+  }
+
+  if (arrival != Arrival::Whole) {
+    transfer_totals = totals_before;
     ui::SetDlgItemText(main_dialog, kStatusOperation, L"Error receiving");
+    if (arrival == Arrival::NotWritten) {
+      // The data was drained and dropped; the files after it may still fit.
+      LogPrint(L"%s was not received: no local file could be created", name);
+      return FileStep::Skipped;
+    }
+    if (IsDiskFull(write_error)) {
+      LogPrint(L"The local device is full: receiving stops");
+      return FileStep::Stop;
+    }
     return FileStep::Failed;
   }
   // An empty file moves no data and so is not counted by the transfer itself;
-  // it still arrived and belongs in a tree's summary. A file that could not be
-  // created at all is left uncounted.
-  if (transfer_totals.files == files_before &&
-      (IsPlainFile(directory + local_name) || IsPlainFile(directory + short_name))) {
-    ++transfer_totals.files;
-  }
-  // Show the file at once, unless the local side has moved on meanwhile.
+  // it still arrived and belongs in a tree's summary.
+  if (transfer_totals.files == totals_before.files) ++transfer_totals.files;
+  // Show the file at once, unless the local side has moved on meanwhile or the
+  // file was already listed (it replaced one of the same name).
   LocalSideGuard guard;
-  if (local_cwd == directory) AddFileRow(main_dialog, kLocalFiles, local_name, L"", L"");
+  if (local_cwd == directory && !partial) AddFileRow(main_dialog, kLocalFiles, received_name, L"", L"");
   return FileStep::Sent;
 }

@@ -75,13 +75,13 @@ TreeResult ReceiveTreeLevel() {
     if (TreeRemoteCwd(name) == TreeResult::Stop) return TreeResult::Stop;
     TreeDirList();
     const int k = ui::ListViewCount(main_dialog, kRemoteFiles);
-    if (k > 0) ReceiveListedFiles(k);
+    if (k > 0 && !ReceiveListedFiles(k)) return TreeResult::Halt;
     const int m = ui::ListBoxCount(main_dialog, kRemoteDirs);
     if (m > 1) {
       ui::ListBoxSetSelected(main_dialog, kRemoteDirs, -1, true);
-      if (ui::ListBoxSelCount(main_dialog, kRemoteDirs) > 0 &&
-          ReceiveTreeLevel() == TreeResult::Stop) {
-        return TreeResult::Stop;
+      if (ui::ListBoxSelCount(main_dialog, kRemoteDirs) > 0) {
+        const TreeResult deeper = ReceiveTreeLevel();
+        if (deeper != TreeResult::GoOn) return deeper;
       }
     }
     if (EnterLocalDirectory(level_local) == 0) {
@@ -98,7 +98,9 @@ TreeResult ReceiveTreeLevel() {
 }  // namespace
 
 void ReceiveTree() {
-  if (ReceiveTreeLevel() == TreeResult::Stop) return;
+  const TreeResult result = ReceiveTreeLevel();
+  // After a full device (Halt) the summary still says what arrived.
+  if (result == TreeResult::Stop) return;
   WriteTreeSummary(false);
   EndWorker();
   ShowIdleLayout();

@@ -1,5 +1,11 @@
 #include "operations/send.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "local/file_lists.h"
+
 #include "listing/dir_list.h"
 #include "operations/list_names.h"
 #include "operations/local_side.h"
@@ -50,10 +56,18 @@ void SendSelectedFiles() {
 void SendListedFiles(int count) {
   ui::SetDlgItemText(main_dialog, kStatusOperation, L"");
   SetAbortEnabled(true);
-  for (int row = 0; row < count; ++row) {
-    std::wstring name = FileRowName(kLocalFiles, row);
-    if (SendOneFile(LocalCwdCopy(), name, static_cast<unsigned>(row + 1),
-                    static_cast<unsigned>(count)) == FileStep::Failed) {
+  // The whole directory, also the files beyond what the view shows; read
+  // together with the directory they are in.
+  std::vector<std::wstring> names;
+  std::wstring directory;
+  {
+    LocalSideGuard guard;
+    names = AllFileNames(main_dialog, kLocalFiles);
+    directory = local_cwd;
+  }
+  const unsigned shown_count = static_cast<unsigned>(std::max<std::size_t>(count, names.size()));
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (SendOneFile(directory, names[i], static_cast<unsigned>(i + 1), shown_count) == FileStep::Failed) {
       break;
     }
   }

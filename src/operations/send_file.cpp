@@ -1,5 +1,7 @@
 #include "ftp/connection.h"
 #include "ftp/transfer.h"
+#include "log/log.h"
+#include "platform/files/device_fs.h"
 #include "operations/transfer_steps.h"
 #include "platform/text/format.h"
 #include "platform/ui/controls.h"
@@ -17,6 +19,13 @@ constexpr int kStatusOperation = 2512;
 
 FileStep SendOneFile(const std::wstring& directory, const std::wstring& name, unsigned p,
                      unsigned n) {
+  // A FIFO, device or socket is never read: it could block the transfer for
+  // good or never end.
+  const std::uint32_t attributes = files::GetAttributes(directory + name);
+  if (attributes != files::INVALID_FILE_ATTRIBUTES && (attributes & files::FILE_ATTRIBUTE_DEVICE) != 0) {
+    LogPrint(L"Skipping %s: not a regular file", name);
+    return FileStep::Skipped;
+  }
   std::wstring remote_name = name;
   if (program_options.prompt_for_name) {
     if (PromptInput(&remote_name, L"Enter remote file name for %s:", name) == 0) {
@@ -27,9 +36,13 @@ FileStep SendOneFile(const std::wstring& directory, const std::wstring& name, un
                      text::Format(L"sending %s as %s (%u of %u)", name, remote_name, p, n));
   std::wstring command =
       text::Format(program_options.store_unique ? L"STOU %s" : L"STOR %s", remote_name);
-  if (DoPut(ctrl_skt, directory, command, name, program_options.TxType) == 2) {
+  // Only a file sent whole counts: the engine counts it once all of it went out.
+  const TransferTotals totals_before = transfer_totals;
+  if (DoPut(ctrl_skt, directory, command, name, program_options.TxType) == 2 &&
+      transfer_totals.files > totals_before.files) {
     return FileStep::Sent;
   }
+  transfer_totals = totals_before;
   ui::SetDlgItemText(main_dialog, kStatusOperation, text::Format(L"Error sending %s", name));
   if (program_options.bell) ui::MessageBeep(ui::Beep::Exclamation);
   return FileStep::Failed;

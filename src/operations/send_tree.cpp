@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "operations/send.h"
 #include "operations/tree_state.h"
 #include "operations/tree_steps.h"
+#include "platform/files/device_fs.h"
 #include "platform/ui/controls.h"
 #include "shell/app.h"
 #include "shell/busy.h"
@@ -21,22 +23,56 @@ namespace {
 constexpr int kLocalDirs = 2120;
 constexpr int kLocalFiles = 2130;
 
-// Makes the remote directory. False when the whole tree must stop.
+// Makes the remote directory. False when the whole tree must stop: also when
+// the command was not sent or not answered, which must never pass for a
+// directory made.
 bool MakeRemoteDirectory(const std::wstring& name) {
   const int r = DoMkd(ctrl_skt, name);
   if (r == 550) {
     LogPrint(L"Warning failure creating remote directory %s, directory may already exist.", name);
-  } else if (r == 5) {
-    LogPrint(L"Aborting since remote mkdir failed...ecode = %d", 5);
-    return false;
-  } else {
+  } else if (r == 2) {
     ++dirs_created;
     LogPrint(L"Created remote directory %s", name);
+  } else {
+    LogPrint(L"Aborting since remote mkdir failed...ecode = %d", r);
+    return false;
   }
   return true;
 }
 
 TreeResult SendTreeLevel();
+
+// The local directories the walk is inside, outermost first: a link that leads
+// back to one of them would repeat the tree for ever.
+std::vector<files::EntryIdentity> open_levels;
+
+// Keeps a level's directory on open_levels while the level runs.
+class OpenLevel {
+ public:
+  explicit OpenLevel(const std::wstring& dir) : pushed_(false) {
+    if (auto id = files::Identity(dir)) {
+      open_levels.push_back(*id);
+      pushed_ = true;
+    }
+  }
+  OpenLevel(const OpenLevel&) = delete;
+  OpenLevel& operator=(const OpenLevel&) = delete;
+  ~OpenLevel() {
+    if (pushed_) open_levels.pop_back();
+  }
+
+ private:
+  bool pushed_;
+};
+
+// True (with a log line) when the subdirectory name of dir is one the walk is
+// already inside.
+bool LeadsBackInside(const std::wstring& dir, const std::wstring& name) {
+  const auto id = files::Identity(dir + name);
+  if (!id || std::find(open_levels.begin(), open_levels.end(), *id) == open_levels.end()) return false;
+  LogPrint(L"Skipping directory %s: it leads back into a directory being sent", name);
+  return true;
+}
 
 // The local half of one directory: its files, then its subdirectories. The
 // remote side is already in the new directory.
@@ -70,11 +106,13 @@ TreeResult SendTreeLevel() {
   if (selected.empty()) return TreeResult::GoOn;
   const std::wstring level_local = LocalCwdCopy();
   const std::wstring level_remote = remote_cwd;
+  const OpenLevel level(level_local);
   SetAbortEnabled(true);
   ShowBusyLayout();
   for (int index : selected) {
     const std::wstring name = DirectoryEntryName(kLocalDirs, index);
     if (name.starts_with(L"..")) continue;
+    if (LeadsBackInside(level_local, name)) continue;
     if (!MakeRemoteDirectory(name)) {
       StopTreeOperation();
       return TreeResult::Stop;
@@ -91,6 +129,7 @@ TreeResult SendTreeLevel() {
 }  // namespace
 
 void SendTree() {
+  open_levels.clear();
   if (SendTreeLevel() == TreeResult::Stop) return;
   WriteTreeSummary(true);
   EndWorker();

@@ -3,8 +3,10 @@
 
 #include <string>
 
-// Result of one tree level.
-enum class TreeResult { GoOn, Stop };
+// Result of one tree level. Stop: a failure ended the whole operation (no
+// summary). Halt: nothing more can be done (the device is full), the walk ends
+// where it is and the summary of what arrived is still written.
+enum class TreeResult { GoOn, Stop, Halt };
 
 // DoDirList during a walk: the listing's bytes and seconds stay in the transfer
 // totals, its file count does not.

@@ -5,6 +5,7 @@
 #include "engine_fixture.h"
 #include "ftp/commands.h"
 #include "ftp/connection.h"
+#include "platform/text/encoding.h"
 
 using enginetest::EngineTest;
 using ftptest::Dialogue;
@@ -136,30 +137,48 @@ TEST_F(CommandsTest, OverlongCommandsAreRefusedNotCut) {
   server.AddSession(Dialogue().Reply("220 hi").AwaitClose());
   server.Start();
   OpenControl(server);
-  // 89 characters fit the formatting buffer; 90 do not.
-  EXPECT_EQ(SendCommandF(ctrl_skt, L"CWD %s", std::wstring(86, L'd')), 0);
-  EXPECT_EQ(Log(), std::vector<std::wstring>{L"Command refused: longer than 89 characters"});
+  EXPECT_EQ(SendCommandF(ctrl_skt, L"CWD %s", std::wstring(kCommandFormatLimit - 3, L'd')), 0);
+  EXPECT_EQ(Log(), std::vector<std::wstring>{L"Command refused: longer than 4094 characters"});
   enginetest::ResetCapture();
-  EXPECT_EQ(SendCommand(ctrl_skt, L"RETR " + std::wstring(251, L'f')), 0);
-  EXPECT_EQ(Log(), std::vector<std::wstring>{L"Command refused: longer than 255 bytes"});
+  EXPECT_EQ(SendCommand(ctrl_skt, L"RETR " + std::wstring(kCommandByteLimit - 4, L'f')), 0);
+  EXPECT_EQ(Log(), std::vector<std::wstring>{L"Command refused: longer than 4094 bytes"});
   CloseControl();
   ASSERT_TRUE(server.WaitDone());
   EXPECT_TRUE(server.Commands().empty());
 }
 
-TEST_F(CommandsTest, LongestCommandsThatFitAreSentWhole) {
-  const std::wstring dir(85, L'd');  // "CWD " + 85 = 89
-  const std::wstring file(250, L'f');  // "RETR " + 250 = 255
+// Paths of 1024 characters and more, names of 255 bytes, in every command that
+// carries one; and the longest command that fits the line buffer.
+TEST_F(CommandsTest, LongPathsAndNamesAreSentWhole) {
+  std::string path;
+  while (path.size() < 1200) path += "/" + std::string(99, static_cast<char>('a' + path.size() % 26));
+  const std::string name(255, 'n');
   ScriptedFtpServer server;
-  server.AddSession(Dialogue()
-                        .Reply("220 hi")
-                        .Expect("CWD " + std::string(85, 'd')).Reply("250 ok")
-                        .Expect("RETR " + std::string(250, 'f')).Reply("550 no")
-                        .AwaitClose());
+  Dialogue d;
+  d.Reply("220 hi");
+  d.Expect("CWD " + path).Reply("250 ok");
+  d.Expect("MKD " + name).Reply("257 made");
+  d.Expect("RETR " + path + "/" + name).Reply("550 no");
+  d.Expect("STOR " + name).Reply("550 no");
+  d.Expect("RNFR " + name).Reply("350 go on");
+  d.Expect("RNTO " + path + "/" + name).Reply("250 ok");
+  d.Expect("DELE " + name).Reply("250 ok");
+  d.Expect("RMD " + path).Reply("250 ok");
+  d.Expect("CWD " + std::string(kCommandFormatLimit - 4, 'x')).Reply("550 no");
+  d.AwaitClose();
+  server.AddSession(d);
   server.Start();
   OpenControl(server);
-  EXPECT_EQ(DoCwd(ctrl_skt, dir), 2);
-  EXPECT_EQ(SendCommand(ctrl_skt, L"RETR " + file), 550);
+  const std::wstring wpath = text::Widen(path), wname = text::Widen(name);
+  EXPECT_EQ(DoCwd(ctrl_skt, wpath), 2);
+  EXPECT_EQ(DoMkd(ctrl_skt, wname), 2);
+  EXPECT_EQ(SendCommandF(ctrl_skt, L"RETR %s/%s", wpath, wname), 550);
+  EXPECT_EQ(SendCommandF(ctrl_skt, L"STOR %s", wname), 550);
+  EXPECT_EQ(SendCommandF(ctrl_skt, L"RNFR %s", wname), 3);
+  EXPECT_EQ(SendCommandF(ctrl_skt, L"RNTO %s/%s", wpath, wname), 2);
+  EXPECT_EQ(DoDele(ctrl_skt, wname), 2);
+  EXPECT_EQ(DoRmd(ctrl_skt, wpath), 2);
+  EXPECT_EQ(DoCwd(ctrl_skt, std::wstring(kCommandFormatLimit - 4, L'x')), 5);
   CloseControl();
   ASSERT_TRUE(server.WaitDone());
   EXPECT_EQ(server.Failures(), std::vector<std::string>{});

@@ -394,7 +394,8 @@ TEST_F(TransferTest, UncreatableLocalNameDrainsTheDataAndEndsFailed) {
   Finish(server);
 }
 
-TEST_F(TransferTest, ShortNameIsTriedInTheCurrentLocalDirectory) {
+// The fallback stays in the receiving directory whatever local_cwd says by then.
+TEST_F(TransferTest, ShortNameIsTriedInTheReceivingDirectory) {
   program_options.passive_mode = 1;
   ScriptedFtpServer server;
   server.AddSession(Dialogue()
@@ -407,8 +408,12 @@ TEST_F(TransferTest, ShortNameIsTriedInTheCurrentLocalDirectory) {
   OpenControl(server);
   current_type = L'I';
   local_cwd = L"\\Temp\\";
-  EXPECT_EQ(DoGet(ctrl_skt, L"\\missing\\", L"RETR f", L"long", L"short", L'I'), 2);
-  EXPECT_EQ(ReadDeviceFile(L"\\Temp\\short"), "abc");
+  ASSERT_TRUE(files::CreateDirectory(L"\\in"));
+  EXPECT_EQ(DoGet(ctrl_skt, L"\\in\\", L"RETR f", L"lo:ng", L"short", L'I'), 2);
+  EXPECT_EQ(ReadDeviceFile(L"\\in\\short"), "abc");
+  EXPECT_EQ(files::GetAttributes(L"\\Temp\\short"), files::INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(last_receive.path, L"\\in\\short");
+  EXPECT_EQ(last_receive.write_error, 0u);
   Finish(server);
 }
 

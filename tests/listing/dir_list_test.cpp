@@ -22,8 +22,9 @@ TEST(PwdReply, PathBetweenQuotes) {
       {L"257 \"/open only", L"/open only"},
       {L"257 no quotes here", L"undecipherable"},
       {L"257 \"\"", L""},
-      {L"257 \"" + std::wstring(200, L'p') + L"\"", std::wstring(180, L'p')},
-      {L"257 \"" + std::wstring(200, L'q'), std::wstring(180, L'q')},
+      {L"257 \"" + std::wstring(1300, L'p') + L"\"", std::wstring(1300, L'p')},
+      {L"257 \"" + std::wstring(kRemoteCwdLimit + 50, L'p') + L"\"", std::wstring(kRemoteCwdLimit, L'p')},
+      {L"257 \"" + std::wstring(kRemoteCwdLimit + 50, L'q'), std::wstring(kRemoteCwdLimit, L'q')},
   };
   for (const Case& c : cases) EXPECT_EQ(PathFromPwdReply(c.reply), c.path) << text::ToUtf8(c.reply);
   EXPECT_EQ(ListCommand(L""), L"LIST");

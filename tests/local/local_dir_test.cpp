@@ -63,14 +63,14 @@ TEST_F(LocalDirectory, ParentPathClimbsOneLevelAndStopsAtTheRoot) {
   EXPECT_EQ(local_cwd, L"\\");
 }
 
-TEST_F(LocalDirectory, SubdirectoryPathAppendsOneBackslashAndRefusesOver255) {
+TEST_F(LocalDirectory, SubdirectoryPathAppendsOneBackslashAndRefusesOverTheLimit) {
   local_cwd = L"\\docs\\";
   EXPECT_EQ(SubdirectoryPath(L"letters"), std::optional<std::wstring>(L"\\docs\\letters\\"));
   EXPECT_EQ(SubdirectoryPath(L"letters\\"), std::optional<std::wstring>(L"\\docs\\letters\\"));
 
-  std::wstring fits(255 - 7, L'x');  // "\docs\" + name + "\" is 255 characters
+  std::wstring fits(kSubdirectoryPathLimit - 7, L'x');  // "\docs\" + name + "\" is the limit
   ASSERT_TRUE(SubdirectoryPath(fits).has_value());
-  EXPECT_EQ(SubdirectoryPath(fits)->size(), 255u);
+  EXPECT_EQ(SubdirectoryPath(fits)->size(), kSubdirectoryPathLimit);
   EXPECT_EQ(SubdirectoryPath(fits + L"y"), std::nullopt);
   EXPECT_EQ(local_cwd, L"\\docs\\");
 }

@@ -72,6 +72,11 @@ TEST_F(Recvuniq, CounterFormatsWhenNamesExist) {
   EXPECT_EQ(Names(L"summary.doc", L"\\in\\"), std::make_pair(std::wstring(L"summary(001).doc"), std::wstring(L"summa001.doc")));
   // The version-free name is split again for the long candidates.
   EXPECT_EQ(Names(L"LOGIN.COM;3", L"\\in\\"), std::make_pair(std::wstring(L"LOGIN(001).COM"), std::wstring(L"LOGIN001.COM")));
+  // A link is a name taken, also when it leads nowhere or out of the root.
+  std::filesystem::create_symlink("/nonexistent/x", root.path() / "in" / "dangling.txt");
+  std::filesystem::create_symlink("missing", root.path() / "in" / "stale");
+  EXPECT_EQ(Names(L"dangling.txt", L"\\in\\").first, L"dangling(001).txt");
+  EXPECT_EQ(Names(L"stale", L"\\in\\").first, L"stale.001");
   // A name that does not exist is kept.
   EXPECT_EQ(Names(L"fresh.txt", L"\\in\\"), std::make_pair(std::wstring(L"fresh.txt"), std::wstring(L"fresh.txt")));
 
@@ -108,25 +113,40 @@ TEST_F(Recvuniq, DetailLinesOnlyWithVerbose) {
                                                       L"[recvuniq] notes - txt - notes.txt"}));
 }
 
-TEST_F(Recvuniq, LongNamesAndPathsStayWithin255) {
+TEST_F(Recvuniq, NamesStayWithin255AndPathsWithinTheLimit) {
   program_options.receive_unique = 1;
-  // A remote name over 255 characters is cut.
+  // A remote name over 255 characters is cut to 255.
   std::wstring remote = std::wstring(300, L'n') + L".txt";
   auto [long_name, short_name] = Names(remote);
-  // With the root as directory, the name has room for 254 characters.
-  EXPECT_EQ(long_name, std::wstring(254, L'n'));
+  EXPECT_EQ(long_name, std::wstring(255, L'n'));
+  // A name of 255 characters is kept whole, also below a deep directory.
+  std::string deep;
+  std::wstring deep_dir = L"\\";
+  for (int level = 0; level < 12; ++level) {
+    deep += std::string(100, static_cast<char>('a' + level)) + "/";
+    deep_dir += std::wstring(100, static_cast<wchar_t>(L'a' + level)) + L"\\";
+  }
+  root.MakeDir(deep);
+  const std::wstring longest(255, L'z');
+  EXPECT_EQ(Names(longest, deep_dir).first, longest);
 
-  // A joined path over 255 characters: the name is cut to fit; the counter stays
-  // in the candidates so they remain different.
-  std::string dir_name(200, 'd');
-  root.MakeDir(dir_name);
-  std::wstring dir = L"\\" + std::wstring(200, L'd') + L"\\";
-  std::wstring name = std::wstring(60, L'f') + L".txt";
+  // A joined path over the limit: the name is cut to fit; the counter stays in
+  // the candidates so they remain different.
+  std::wstring dir = deep_dir;
+  std::string dir_host = deep;
+  while (dir.size() + 101 + 20 < kJoinedPathLimit) {
+    dir += std::wstring(100, L'd') + L"\\";
+    dir_host += std::string(100, 'd') + "/";
+  }
+  root.MakeDir(dir_host);
+  const std::size_t room = kJoinedPathLimit - dir.size();
+  ASSERT_LT(room, kRemoteNameLimit - 20);  // the path, not the name limit, cuts
+  std::wstring name = std::wstring(room + 20, L'f') + L".txt";
   auto [fitted, fitted_short] = Names(name, dir);
-  EXPECT_EQ(dir.size() + fitted.size(), 255u);
-  root.MakeFile(dir_name + "/" + text::ToUtf8(fitted));
+  EXPECT_EQ(dir.size() + fitted.size(), kJoinedPathLimit);
+  root.MakeFile(dir_host + text::ToUtf8(fitted));
   auto [next, next_short] = Names(name, dir);
-  EXPECT_LE(dir.size() + next.size(), 255u);
+  EXPECT_LE(dir.size() + next.size(), kJoinedPathLimit);
   EXPECT_NE(next, fitted);
   EXPECT_TRUE(next.ends_with(L"(001).txt")) << text::ToUtf8(next);
 }

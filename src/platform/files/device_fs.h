@@ -41,6 +41,9 @@ enum : std::uint32_t {
   FILE_ATTRIBUTE_READONLY = 0x01,
   FILE_ATTRIBUTE_HIDDEN = 0x02,
   FILE_ATTRIBUTE_DIRECTORY = 0x10,
+  // Neither a regular file nor a directory: a FIFO, device or socket of the
+  // host, which is listed but never opened.
+  FILE_ATTRIBUTE_DEVICE = 0x40,
   FILE_ATTRIBUTE_NORMAL = 0x80,
   INVALID_FILE_ATTRIBUTES = 0xFFFFFFFFu,
 };
@@ -97,6 +100,17 @@ bool FindClose(FindHandle h);
 bool MatchPattern(std::wstring_view pattern, std::wstring_view name);
 
 std::uint32_t GetAttributes(std::wstring_view path);  // INVALID_FILE_ATTRIBUTES when missing
+// True when an entry of that name is there, whatever it is: a symbolic link
+// counts as there also when it leads nowhere or outside the root.
+bool EntryExists(std::wstring_view path);
+// Which host file or directory a path leads to (links followed inside the
+// root), so that a walk can tell when a link has brought it back to a
+// directory it is already in. nullopt when the path leads nowhere.
+struct EntryIdentity {
+  std::uint64_t device = 0, inode = 0;
+  bool operator==(const EntryIdentity&) const = default;
+};
+std::optional<EntryIdentity> Identity(std::wstring_view path);
 bool CreateDirectory(std::wstring_view path);
 bool RemoveDirectory(std::wstring_view path);
 bool DeleteFile(std::wstring_view path);

@@ -35,6 +35,31 @@ std::uint32_t GetAttributes(std::wstring_view path) {
   return detail::AttributesOf(st, LastName(path));
 }
 
+bool EntryExists(std::wstring_view path) {
+  const auto host = detail::Resolve(path);
+  if (!host) return false;
+  if (IsRoot(*host)) return true;
+  std::string name;
+  detail::Descriptor parent(detail::OpenParentBeneath(*host, &name));
+  struct stat st {};
+  if (!parent.valid() || fstatat(parent.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    return detail::Fail(errno, *host);
+  }
+  return true;
+}
+
+std::optional<EntryIdentity> Identity(std::wstring_view path) {
+  const auto host = detail::Resolve(path);
+  if (!host) return std::nullopt;
+  detail::Descriptor fd(detail::OpenBeneath(*host, O_PATH));
+  struct stat st {};
+  if (!fd.valid() || fstat(fd.get(), &st) != 0) {
+    detail::Fail(errno, *host);
+    return std::nullopt;
+  }
+  return EntryIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
 bool CreateDirectory(std::wstring_view path) {
   const auto host = detail::Resolve(path);
   if (!host) return false;

@@ -1,0 +1,33 @@
+#include "operations/partial_file.h"
+
+#include "platform/files/device_fs.h"
+#include "platform/text/format.h"
+
+namespace {
+
+constexpr unsigned kPartialTries = 100;
+
+}  // namespace
+
+std::optional<std::wstring> ReservePartialName(const std::wstring& directory,
+                                               const std::wstring& short_name) {
+  // A short name typed at the prompt's side may not be a valid local name;
+  // then a fixed one is used.
+  std::wstring base = short_name.empty() ? std::wstring(L"corvane") : short_name;
+  for (unsigned c = 0; c < kPartialTries; ++c) {
+    const std::wstring name =
+        c == 0 ? text::Format(L"~%s.part", base) : text::Format(L"~%s.%03u.part", base, c);
+    files::Handle h = files::Open(directory + name, files::Access::Write, files::Disposition::CreateNew);
+    if (h != files::kInvalidHandle) {
+      files::Close(h);
+      return name;
+    }
+    if (files::LastError() == files::ERROR_INVALID_NAME && base != L"corvane") {
+      base = L"corvane";
+      c = static_cast<unsigned>(-1);
+      continue;
+    }
+    if (files::LastError() != files::ERROR_FILE_EXISTS) return std::nullopt;
+  }
+  return std::nullopt;
+}
