@@ -3,9 +3,9 @@
 # missing is installed; sudo is used when not root.
 set -euo pipefail
 # To build and run the program (help2man writes the man page at build time).
-want_build=(cmake g++ make ninja-build qt6-base-dev xdg-utils help2man)
+want_build=(cmake g++ make ninja-build qt6-base-dev xdg-utils help2man libssl-dev)
 # The test suite, the benchmarks, and the checks of the installed files and the package.
-want_test=(libgtest-dev libgmock-dev python3-pyftpdlib vsftpd curl lftp xvfb xauth clang libclang-rt-dev
+want_test=(libgtest-dev libgmock-dev python3-pyftpdlib python3-openssl openssl vsftpd curl lftp xvfb xauth clang libclang-rt-dev
   desktop-file-utils appstream man-db dpkg-dev file)
 pkgs=("${want_build[@]}")
 if [ "${1:-}" = "--test" ]; then pkgs+=("${want_test[@]}"); fi

@@ -4,6 +4,7 @@
 #include "ftp/commands.h"
 #include "ftp/connection.h"
 #include "ftp/pending_socket.h"
+#include "ftp/secure_connection.h"
 #include "ftp/engine_ui.h"
 #include "ftp/transfer.h"
 #include "listing/host_types.h"
@@ -129,6 +130,11 @@ int DoLogin(std::wstring_view host) {
   ctrl_skt = pending.Release();
   last_reply_code = 0;
 
+  // Implicit TLS: the greeting already comes through TLS.
+  if (SessionUsesImplicitTls() && !StartControlTls(skt, target)) {
+    --in_command;
+    return FailAttempt(skt);
+  }
   if (!ReadGreeting(skt)) {
     --in_command;
     return FailAttempt(skt);
@@ -136,9 +142,14 @@ int DoLogin(std::wstring_view host) {
   if (net::SetOobInline(skt, true) != 0) LogError(L"setsockopt", net::LastError());
   --in_command;
 
+  // TLS is spoken with the server we talk to: the firewall when there is one.
+  if (SessionUsesTls() && !SessionUsesImplicitTls() && !NegotiateExplicitTls(skt, target))
+    return FailAttempt(skt);
   if (session_profile.UseGateway && !FirewallLogon(skt, host)) return FailAttempt(skt);
 
-  if (UserLogon(skt) == 2) {
+  int logon = UserLogon(skt);
+  if (logon == 2 && SessionUsesTls() && !ProtectDataConnections(skt)) return FailAttempt(skt);
+  if (logon == 2) {
     connected = true;
     current_type = L'A';
     ShowConnectionButtons(true);

@@ -5,6 +5,7 @@
 #include "ftp/transfer_internal.h"
 #include "log/log.h"
 #include "platform/net/sockets.h"
+#include "platform/net/tls.h"
 #include "platform/threads/threads.h"
 #include "ftp/reply_timeout.h"
 
@@ -67,7 +68,7 @@ int RecvFileData(int data, std::wstring_view dir, std::wstring_view name,
     // After a full piece more data is most likely waiting, so the wait is
     // skipped and the receive call is all it costs.
     if (!last_piece_full) {
-      threads::Wait wait = threads::WaitReadable(data, timeout_ms);
+      threads::Wait wait = net::WaitReadable(data, timeout_ms);
       if (wait != threads::Wait::Ready) {
         recv_failed = true;
         recv_error = wait == threads::Wait::TimedOut ? int(net::WSAETIMEDOUT) : net::LastError();

@@ -6,6 +6,7 @@
 #include "ftp/connection.h"
 #include "log/log.h"
 #include "platform/net/sockets.h"
+#include "platform/net/tls.h"
 #include "platform/threads/threads.h"
 #include "ftp/reply_timeout.h"
 
@@ -29,7 +30,7 @@ void StripLineEnd(std::wstring& line) {
 // Waits for the first byte of a line. 1 when a byte is there, 0 when the server
 // closed the connection, -1 after a failure or the time-out (logged).
 int WaitForFirstByte(int skt) {
-  threads::Wait wait = threads::WaitReadable(skt, ReplyTimeoutMs());
+  threads::Wait wait = net::WaitReadable(skt, ReplyTimeoutMs());
   if (wait == threads::Wait::TimedOut) {
     LogError(L"ioctl time out", net::WSAETIMEDOUT);
     return -1;
@@ -74,7 +75,7 @@ int ReadReplyLine(int skt) {
     if (net::BytesReadable(skt, &waiting) == 0 && waiting == 0) {
       // The rest of the line is late: wait for it as for a reply, no longer.
       ArmReplyTimer();
-      threads::Wait wait = threads::WaitReadable(skt, ReplyTimeoutMs());
+      threads::Wait wait = net::WaitReadable(skt, ReplyTimeoutMs());
       StopReplyTimer();
       if (wait == threads::Wait::TimedOut) {
         LogError(L"ioctl time out", net::WSAETIMEDOUT);

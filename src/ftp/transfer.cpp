@@ -3,6 +3,7 @@
 #include "ftp/commands.h"
 #include "ftp/connection.h"
 #include "ftp/engine_ui.h"
+#include "ftp/secure_connection.h"
 #include "ftp/transfer.h"
 #include "ftp/transfer_internal.h"
 #include "log/log.h"
@@ -18,11 +19,15 @@ struct TransferFile {
   std::wstring_view short_name;
 };
 
-void CopyData(const TransferFile& file) {
+// False when the data connection could not be secured: nothing was copied,
+// and the transfer fails whatever the server replies.
+bool CopyData(int ctrl, const TransferFile& file) {
+  if (!SecureDataConnection(data_skt, ctrl)) return false;
   if (file.direction == Direction::Send)
     SendFileData(data_skt, file.dir, file.name);
   else
     RecvFileData(data_skt, file.dir, file.name, file.short_name);
+  return true;
 }
 
 int ActiveTransfer(int ctrl, std::wstring_view command, const TransferFile& file) {
@@ -59,23 +64,25 @@ int ActiveTransfer(int ctrl, std::wstring_view command, const TransferFile& file
   listen_skt = CloseSocket(listen_skt);
   LogPrint(L"[%u] accept from %s port %u", data_skt, net::InetNtoa(data_peer.addr),
            data_peer.port);
-  CopyData(file);
+  const bool copied = CopyData(ctrl, file);
   if (send) {
     data_skt = CloseSocketAfterSend(data_skt);
   } else {
     if (net::Shutdown(data_skt) != 0) LogError(L"shutdown", net::LastError());
     data_skt = CloseSocket(data_skt);
   }
-  return GetReply(ctrl);
+  const int reply = GetReply(ctrl);
+  return copied ? reply : 0;
 }
 
 int PassiveTransfer(int ctrl, std::wstring_view command, const TransferFile& file) {
   if (!OpenPassiveData(ctrl)) return 0;
   int result = SendCommand(ctrl, command);
   if (result == 1) {
-    CopyData(file);
+    const bool copied = CopyData(ctrl, file);
     EndDataConnection(file.direction == Direction::Send);
-    return GetReply(ctrl);
+    const int reply = GetReply(ctrl);
+    return copied ? reply : 0;
   }
   EndDataConnection(false);
   return result;

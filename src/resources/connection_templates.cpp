@@ -9,7 +9,8 @@ using namespace ui;
 using namespace styles;
 
 // Labels left, fields in one column, the four buttons in a column on the right,
-// the three numbers in one row and the three check boxes below them.
+// the three numbers in one row, the three check boxes below them and the
+// security choice last.
 constexpr ControlTemplate kHostControls[] = {
     {ControlKind::Static, kStaticId, L"Session:", 5, 6, 40, 8, kLabel},
     {ControlKind::ComboBox, 105, L"", 47, 4, 110, 12, kVisible | kTabStop | kDropDown | kSorted | kVScroll},
@@ -32,6 +33,8 @@ constexpr ControlTemplate kHostControls[] = {
     {ControlKind::CheckBox, 111, L"Anonymous Login", 5, 104, 70, 10, kCheck},
     {ControlKind::CheckBox, 114, L"Use Firewall", 80, 104, 60, 10, kCheck},
     {ControlKind::CheckBox, 113, L"Save Password", 145, 104, 70, 10, kCheck},
+    {ControlKind::Static, kStaticId, L"Security:", 5, 120, 40, 8, kLabel},
+    {ControlKind::ComboBox, 117, L"", 47, 118, 110, 12, kDropList},
     {ControlKind::DefPushButton, 1, L"Connect", 165, 4, 55, 14, kButton},
     {ControlKind::PushButton, 101, L"Save", 165, 21, 55, 14, kButton},
     {ControlKind::PushButton, 102, L"Delete", 165, 38, 55, 14, kButton},
@@ -53,7 +56,7 @@ constexpr ControlTemplate kGatewayControls[] = {
 
 }  // namespace
 
-const DialogTemplate kDlgHost = {"DLG_HOST", L"Connection Properties", 0, 0, 226, 118, kModalDialog,
+const DialogTemplate kDlgHost = {"DLG_HOST", L"Connection Properties", 0, 0, 226, 134, kModalDialog,
                                  kFont, kFontSize, kHostControls};
 const DialogTemplate kDlgGateway = {"DLG_GATEWAY", L"Firewall Properties", 0, 0, 150, 82,
                                     kModalDialog, kFont, kFontSize, kGatewayControls};

@@ -25,6 +25,24 @@ bool filling = false;
 // part's EN_KILLFOCUS).
 constexpr unsigned kComboKillFocus = 4;
 
+std::wstring Field(ui::Hwnd dlg, int id) { return ui::GetDlgItemText(dlg, id, kFieldMax); }
+
+// The "Security" choices, in the order of their stored values.
+constexpr std::wstring_view kSecurityNames[] = {L"None (plain FTP)", L"Explicit TLS (AUTH TLS)",
+                                                 L"Implicit TLS"};
+
+// Choosing implicit TLS offers its port in place of the FTP port, and leaving
+// it gives the FTP port back; a port the user typed otherwise stays.
+void OnSecurityBox(ui::Hwnd dlg, unsigned code) {
+  if (filling || code != ui::CBN_SELCHANGE) return;
+  const int chosen = ui::ComboCurrent(dlg, IDC_HOST_SECURITY);
+  const std::uint32_t port = ReadUnsigned(Field(dlg, IDC_HOST_PORT));
+  if (chosen == static_cast<int>(kSecurityImplicit) && port == 21)
+    ui::SetDlgItemText(dlg, IDC_HOST_PORT, ShowUnsigned(kImplicitTlsPort));
+  else if (chosen != static_cast<int>(kSecurityImplicit) && port == kImplicitTlsPort)
+    ui::SetDlgItemText(dlg, IDC_HOST_PORT, ShowUnsigned(21));
+}
+
 void ShowSession(ui::Hwnd dlg, const std::wstring& name) {
   if (filling) return;
   filling = true;
@@ -32,14 +50,14 @@ void ShowSession(ui::Hwnd dlg, const std::wstring& name) {
   filling = false;
 }
 
-std::wstring Field(ui::Hwnd dlg, int id) { return ui::GetDlgItemText(dlg, id, kFieldMax); }
-
 void OpenDialog(ui::Hwnd dlg) {
   filling = true;
   ui::ComboReset(dlg, IDC_HOST_SESSION);
   ListSessions([dlg](const std::wstring& name) { ui::ComboAdd(dlg, IDC_HOST_SESSION, name); });
   ui::ComboReset(dlg, IDC_HOST_TYPE);
   for (std::wstring_view name : host_type_names) ui::ComboAdd(dlg, IDC_HOST_TYPE, name);
+  ui::ComboReset(dlg, IDC_HOST_SECURITY);
+  for (std::wstring_view name : kSecurityNames) ui::ComboAdd(dlg, IDC_HOST_SECURITY, name);
   ui::SetDlgItemText(dlg, IDC_HOST_SESSION, program_options.Session);
   filling = false;
   if (program_options.Session.empty()) program_options.Session = session_profile.Host;
@@ -80,6 +98,8 @@ void TakeAndSaveSession(ui::Hwnd dlg) {
   s.SavePW = ui::IsDlgButtonChecked(dlg, IDC_HOST_SAVE_PW) == 1 ? 1 : 0;
   int type_index = ui::ComboCurrent(dlg, IDC_HOST_TYPE);
   s.Type = kTypeBase + (type_index < 0 ? 0 : type_index);
+  int security = ui::ComboCurrent(dlg, IDC_HOST_SECURITY);
+  s.Security = security < 0 ? kSecurityNone : static_cast<std::uint32_t>(security);
   if (ui::IsDlgButtonChecked(dlg, IDC_HOST_USE_GATEWAY) == 1) {
     s.UseGateway = 1;
     RunGatewayDialog(dlg);
@@ -184,6 +204,9 @@ ui::LResult HostDlgProc(ui::Hwnd dlg, unsigned msg, ui::WParam wparam, ui::LPara
       return 1;
     case IDC_HOST_SESSION:
       OnSessionBox(dlg, ui::HiWord(wparam));
+      return 1;
+    case IDC_HOST_SECURITY:
+      OnSecurityBox(dlg, ui::HiWord(wparam));
       return 1;
   }
   return 0;

@@ -28,6 +28,7 @@ void ResetSession() {
   s.Timeout = kDefaultTimeout;
   s.Retries = 0;
   s.FtpPort = 21;
+  s.Security = kSecurityNone;
 }
 
 }  // namespace
@@ -66,4 +67,5 @@ void ShowSessionInDialog(ui::Hwnd dialog, const std::wstring& name) {
   ui::SetDlgItemText(dialog, IDC_HOST_TIMEOUT, ShowUnsigned(s.Timeout));
   ui::SetDlgItemText(dialog, IDC_HOST_RETRIES, ShowUnsigned(s.Retries));
   ui::SetDlgItemText(dialog, IDC_HOST_PORT, ShowUnsigned(s.FtpPort));
+  ui::ComboSetCurrent(dialog, IDC_HOST_SECURITY, static_cast<int>(s.Security));
 }

@@ -22,9 +22,16 @@ struct SessionProfile {
   std::wstring GatePassword;  // plain
   std::uint32_t GateSavePW = 0;
   std::int32_t GateType = 0;  // 0 "SITE", 1 "Proxy OPEN", 2 "USER with no logon"
+  std::uint32_t Security = 0; // kSecurityNone, kSecurityExplicit, kSecurityImplicit
 
   friend bool operator==(const SessionProfile&, const SessionProfile&) = default;
 };
+
+// "Security": plain FTP, AUTH TLS before the logon, or TLS from the first byte.
+constexpr std::uint32_t kSecurityNone = 0;
+constexpr std::uint32_t kSecurityExplicit = 1;
+constexpr std::uint32_t kSecurityImplicit = 2;
+constexpr std::uint32_t kImplicitTlsPort = 990;
 
 // The one current session.
 extern SessionProfile session_profile;

@@ -22,6 +22,18 @@ void WarnDamagedPassword(const std::wstring& session, const wchar_t* value, cons
   LogPrint(L"Session \"%s\": the stored \"%s\" is damaged and was read only in part", session, value);
 }
 
+// "Security" absent: plain FTP, as for every session stored before it existed.
+// A value no version writes asks for more than plain FTP, so it reads as the
+// safer explicit TLS rather than as none.
+void ReadSecurityValue(const std::wstring& session, const std::wstring& key, std::uint32_t* field) {
+  *field = kSecurityNone;
+  if (!ReadDwordValue(key, L"Security", field)) return;
+  if (*field > kSecurityImplicit) {
+    LogPrint(L"Session \"%s\": \"Security\" value %u is unknown; explicit TLS is used", session, *field);
+    *field = kSecurityExplicit;
+  }
+}
+
 }  // namespace
 
 bool IsValidSessionName(const std::wstring& name) {
@@ -50,6 +62,7 @@ bool LoadSession(const std::wstring& name, std::wstring* stored_pwd) {
   bool have_gate = ReadStringValue(key, L"GatePassword", kMaxText, &gate_stored);
   ReadDwordValue(key, L"GateSavePW", &s.GateSavePW);
   ReadDwordValue(key, L"GateType", &s.GateType);
+  ReadSecurityValue(name, key, &s.Security);
   if (have_gate) {
     WarnDamagedPassword(name, L"GatePassword", s.GateUserID, gate_stored);
     s.GatePassword = DecodePassword(s.GateUserID, gate_stored);
@@ -84,6 +97,12 @@ bool SaveSession(const std::wstring& name) {
       number(L"GateSavePW", s.GateSavePW),
       number(L"GateType", static_cast<std::uint32_t>(s.GateType)),
   };
+  // A plain session gets no "Security" value, so its key stays as before;
+  // one that had the value keeps it, as 0.
+  registry::Value stored_security;
+  if (s.Security != kSecurityNone ||
+      registry::QueryValue(SessionKey(name), L"Security", &stored_security) == registry::ERROR_SUCCESS)
+    values.push_back(number(L"Security", s.Security));
   registry::SetValues(SessionKey(name), values);
   return true;
 }

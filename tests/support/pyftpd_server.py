@@ -1,8 +1,11 @@
 """A pyftpdlib server on loopback for the integration tests.
 
-Usage: pyftpd_server.py ROOT USER PASSWORD
+Usage: pyftpd_server.py ROOT USER PASSWORD [CERTFILE explicit|implicit [MAXRATE]]
 Serves ROOT to USER (full rights) on 127.0.0.1, on a port the system chooses,
-and prints that port on the first line of standard output.
+and prints that port on the first line of standard output. With CERTFILE (a
+PEM file holding the certificate and its key) the server requires TLS on the
+control and the data connections: after AUTH TLS (explicit) or from the first
+byte (implicit). MAXRATE (bytes per second) slows the data connections down.
 
 ASCII transfers are passed through unchanged: the tests compare the client's
 copy byte for byte with its source in every transfer type, and the client
@@ -15,6 +18,37 @@ from pyftpdlib.handlers import DTPHandler, FileProducer, FTPHandler
 from pyftpdlib.servers import FTPServer
 
 
+def tls_handler(certfile, mode, max_rate):
+    import time
+
+    from pyftpdlib.handlers import TLS_DTPHandler, TLS_FTPHandler
+
+    class SlowDTP(TLS_DTPHandler):
+        def send(self, data):
+            time.sleep(len(data) / max_rate)
+            return super().send(data)
+
+    class Explicit(TLS_FTPHandler):
+        tls_control_required = True
+        tls_data_required = True
+        if max_rate:
+            dtp_handler = SlowDTP
+
+    Explicit.certfile = certfile
+    if mode != "implicit":
+        return Explicit
+
+    class Implicit(Explicit):
+        # TLS before the greeting: the banner follows the handshake.
+        def handle(self):
+            self.secure_connection(self.ssl_context)
+
+        def handle_ssl_established(self):
+            Explicit.handle(self)
+
+    return Implicit
+
+
 def main():
     root, user, password = sys.argv[1:4]
     DTPHandler._posix_ascii_data_wrapper = lambda self, chunk: chunk
@@ -23,6 +57,9 @@ def main():
     authorizer = DummyAuthorizer()
     authorizer.add_user(user, password, root, perm="elradfmwMT")
     handler = FTPHandler
+    if len(sys.argv) > 5:
+        handler = tls_handler(sys.argv[4], sys.argv[5],
+                              int(sys.argv[6]) if len(sys.argv) > 6 else 0)
     handler.authorizer = authorizer
     handler.banner = "pyftpdlib test server ready."
     server = FTPServer(("127.0.0.1", 0), handler)

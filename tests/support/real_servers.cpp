@@ -82,10 +82,23 @@ bool AnswersWith220(std::uint16_t port) {
   return ok;
 }
 
-bool WaitForGreeting(const RealServer& server) {
+// True once the port takes a connection (an implicit TLS server greets only
+// after a handshake).
+bool TakesConnections(std::uint16_t port) {
+  int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in sa{};
+  sa.sin_family = AF_INET;
+  sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  sa.sin_port = htons(port);
+  const bool ok = connect(s, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0;
+  close(s);
+  return ok;
+}
+
+bool WaitForGreeting(const RealServer& server, bool implicit_tls = false) {
   auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartTimeoutMs);
   while (std::chrono::steady_clock::now() < until) {
-    if (AnswersWith220(server.port)) return true;
+    if (implicit_tls ? TakesConnections(server.port) : AnswersWith220(server.port)) return true;
     int status = 0;
     if (waitpid(server.pid, &status, WNOHANG) == server.pid) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -119,7 +132,7 @@ RealServer::~RealServer() {
   if (!work_dir.empty()) fs::remove_all(work_dir, ignored);
 }
 
-std::unique_ptr<RealServer> StartPyftpdlib(std::string* why) {
+std::unique_ptr<RealServer> StartPyftpdlib(std::string* why, const ServerTls* tls) {
   const std::string python = "/usr/bin/python3";
   const fs::path script = fs::path(CORVANE_SOURCE_DIR) / "tests/support/pyftpd_server.py";
   if (access(python.c_str(), X_OK) != 0) {
@@ -144,9 +157,18 @@ std::unique_ptr<RealServer> StartPyftpdlib(std::string* why) {
     *why = "pyftpdlib: no pipe";
     return nullptr;
   }
-  server->pid = Spawn({python, script.string(), server->upload_host_dir.string(), server->user,
-                       server->password},
-                      out[1], server->work_dir / "server.log");
+  std::vector<std::string> argv = {python, script.string(), server->upload_host_dir.string(),
+                                   server->user, server->password};
+  if (tls) {
+    if (system("/usr/bin/python3 -c 'import OpenSSL' >/dev/null 2>&1") != 0) {
+      *why = "pyftpdlib: TLS needs the python3-openssl module";
+      return nullptr;
+    }
+    argv.push_back(tls->pem.string());
+    argv.push_back(tls->implicit ? "implicit" : "explicit");
+    if (tls->max_rate) argv.push_back(std::to_string(tls->max_rate));
+  }
+  server->pid = Spawn(argv, out[1], server->work_dir / "server.log");
   close(out[1]);
   std::string line;
   pollfd p{out[0], POLLIN, 0};
@@ -160,14 +182,14 @@ std::unique_ptr<RealServer> StartPyftpdlib(std::string* why) {
   }
   close(out[0]);
   server->port = static_cast<std::uint16_t>(std::atoi(line.c_str()));
-  if (server->pid <= 0 || server->port == 0 || !WaitForGreeting(*server)) {
+  if (server->pid <= 0 || server->port == 0 || !WaitForGreeting(*server, tls && tls->implicit)) {
     *why = "pyftpdlib did not start: " + ReadText(server->work_dir / "server.log");
     return nullptr;
   }
   return server;
 }
 
-std::unique_ptr<RealServer> StartVsftpd(std::string* why) {
+std::unique_ptr<RealServer> StartVsftpd(std::string* why, const ServerTls* tls) {
   const std::string binary = "/usr/sbin/vsftpd";
   if (access(binary.c_str(), X_OK) != 0) {
     *why = "vsftpd: /usr/sbin/vsftpd is missing";
@@ -219,11 +241,19 @@ std::unique_ptr<RealServer> StartVsftpd(std::string* why) {
         << "seccomp_sandbox=NO\nisolate=NO\nisolate_network=NO\n"
         << "xferlog_enable=NO\nuse_localtime=NO\n"
         << "vsftpd_log_file=" << (server->work_dir / "vsftpd.log").string() << "\n";
+    if (tls) {
+      // require_ssl_reuse stays at its default (on).
+      out << "ssl_enable=YES\nallow_anon_ssl=YES\nforce_anon_logins_ssl=YES\nforce_anon_data_ssl=YES\n"
+          << "ssl_ciphers=HIGH\nrsa_cert_file=" << tls->pem.string() << "\n"
+          << "rsa_private_key_file=" << tls->pem.string() << "\n"
+          << "implicit_ssl=" << (tls->implicit ? "YES" : "NO") << "\n"
+          << "anon_max_rate=" << tls->max_rate << "\n";
+    }
   }
   chown(config.c_str(), 0, 0);
   chmod(config.c_str(), 0600);
   server->pid = Spawn({binary, config.string()}, -1, server->work_dir / "server.log");
-  if (server->pid <= 0 || !WaitForGreeting(*server)) {
+  if (server->pid <= 0 || !WaitForGreeting(*server, tls && tls->implicit)) {
     *why = "vsftpd did not start: " + ReadText(server->work_dir / "server.log");
     return nullptr;
   }

@@ -42,9 +42,17 @@ struct RealServer {
   pid_t pid = -1;
 };
 
+// TLS for a server: required on the control and the data connections, after
+// AUTH TLS or (implicit) from the first byte. vsftpd keeps require_ssl_reuse on.
+struct ServerTls {
+  std::filesystem::path pem;  // certificate followed by its key
+  bool implicit = false;
+  unsigned max_rate = 0;  // bytes per second of a data connection, 0 unlimited
+};
+
 // nullptr with the reason in *why when the server cannot be started (binary or
 // module missing, not root for vsftpd, no answer within 10 s).
-std::unique_ptr<RealServer> StartPyftpdlib(std::string* why);
-std::unique_ptr<RealServer> StartVsftpd(std::string* why);
+std::unique_ptr<RealServer> StartPyftpdlib(std::string* why, const ServerTls* tls = nullptr);
+std::unique_ptr<RealServer> StartVsftpd(std::string* why, const ServerTls* tls = nullptr);
 
 }  // namespace ftptest

@@ -12,6 +12,7 @@
 
 #include <cerrno>
 
+#include "platform/net/tls_stream.h"
 #include "platform/threads/threads.h"
 
 namespace net {
@@ -146,6 +147,7 @@ int Connect(int s, std::uint32_t addr, std::uint16_t port) {
 }
 
 int Send(int s, const void* data, int len) {
+  if (auto tls = detail::FindTls(s)) return tls->Send(data, len);
   if (len < 0) return Fail(EINVAL);
   for (;;) {
     const ssize_t n = send(s, data, static_cast<size_t>(len), MSG_NOSIGNAL | MSG_DONTWAIT);
@@ -158,6 +160,7 @@ int Send(int s, const void* data, int len) {
 }
 
 int Recv(int s, void* data, int len) {
+  if (auto tls = detail::FindTls(s)) return tls->Recv(data, len);
   if (len < 0) return Fail(EINVAL);
   for (;;) {
     const ssize_t n = recv(s, data, static_cast<size_t>(len), MSG_DONTWAIT);
@@ -169,16 +172,24 @@ int Recv(int s, void* data, int len) {
   }
 }
 
-int Shutdown(int s) { return shutdown(s, SHUT_RDWR) == 0 ? 0 : Fail(errno); }
+int Shutdown(int s) {
+  if (auto tls = detail::FindTls(s)) tls->SendCloseNotify();
+  return shutdown(s, SHUT_RDWR) == 0 ? 0 : Fail(errno);
+}
 
 int Close(int s) {
   if (s < 0) return Fail(EBADF);
+  detail::RemoveTls(s);
   // On Linux the descriptor is released even when close reports EINTR.
   if (close(s) == 0 || errno == EINTR) return 0;
   return Fail(errno);
 }
 
 int BytesReadable(int s, unsigned long* count) {
+  if (auto tls = detail::FindTls(s)) {
+    if (count) *count = static_cast<unsigned long>(tls->Pending());
+    return 0;
+  }
   int n = 0;
   if (ioctl(s, FIONREAD, &n) != 0) return Fail(errno);
   if (count) *count = n < 0 ? 0 : static_cast<unsigned long>(n);

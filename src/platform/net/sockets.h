@@ -1,7 +1,8 @@
 // BSD sockets reporting the handheld socket library's error numbers (100xx for
 // socket errors, 110xx for resolver failures). Addresses are IPv4 in host byte
 // order; ports in host byte order. Blocking calls wait through threads:: waits, so
-// they wake on a worker stop request.
+// they wake on a worker stop request. A socket that carries TLS (tls.h) keeps
+// its number: Send, Recv, BytesReadable, Shutdown and Close then go through TLS.
 #pragma once
 
 #include <cstdint>

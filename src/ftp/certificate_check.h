@@ -1,0 +1,15 @@
+// Whether a server certificate is accepted: one that verifies, one the user
+// chose to trust always for this host and port, or one the user accepts when
+// asked. Headless, with nobody to ask, an unverified certificate is refused.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/net/tls.h"
+
+bool AcceptServerCertificate(const net::CertificateInfo& cert, std::wstring_view host, unsigned port);
+// The question's text: the problem, a warning when the certificate differs
+// from the one remembered, subject, issuer, validity and fingerprint.
+std::wstring CertificateDescription(const net::CertificateInfo& cert, std::wstring_view host,
+                                    unsigned port, bool differs_from_remembered);

@@ -1,0 +1,60 @@
+#include "shell/certificate_question.h"
+
+#include <memory>
+#include <string>
+
+#include "platform/ui/ui.h"
+#include "resources/dialogs.h"
+#include "settings/program_options.h"
+#include "shell/app.h"
+
+namespace {
+
+constexpr int kDescription = 3110;
+constexpr int kTrustAlways = 3101;
+constexpr int kTrustOnce = 3102;
+
+constexpr ui::LResult kAlways = 2;
+constexpr ui::LResult kOnce = 1;
+
+// The procedure holds its own copy of the text, so a question whose caller has
+// been stopped never reads a gone frame.
+ui::DlgProc QuestionProcedure(std::shared_ptr<const std::wstring> description) {
+  return [description](ui::Hwnd dlg, unsigned msg, ui::WParam wparam, ui::LParam) -> ui::LResult {
+    switch (msg) {
+      case ui::WM_INITDIALOG:
+        ui::SetDlgItemText(dlg, kDescription, *description);
+        return 1;
+      case ui::WM_COMMAND:
+        switch (static_cast<int>(ui::LoWord(wparam))) {
+          case kTrustAlways:
+            ui::EndDialog(dlg, kAlways);
+            return 1;
+          case kTrustOnce:
+            ui::EndDialog(dlg, kOnce);
+            return 1;
+          case ui::IDCANCEL:
+            ui::EndDialog(dlg, 0);
+            return 1;
+        }
+        return 0;
+      case ui::WM_CLOSE:
+        ui::EndDialog(dlg, 0);
+        return 1;
+      default:
+        return 0;
+    }
+  };
+}
+
+}  // namespace
+
+CertificateAnswer AskAboutCertificate(std::wstring_view description) {
+  auto text = std::make_shared<const std::wstring>(description);
+  const ui::Hwnd owner = large_screen ? main_dialog : main_window;
+  switch (ui::DialogBox(resources::kDlgCertificate, owner, QuestionProcedure(text))) {
+    case kAlways: return CertificateAnswer::TrustAlways;
+    case kOnce: return CertificateAnswer::TrustOnce;
+    default: return CertificateAnswer::Cancel;
+  }
+}

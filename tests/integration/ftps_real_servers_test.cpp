@@ -1,0 +1,271 @@
+// The engine with TLS against real servers: vsftpd (require_ssl_reuse on) and
+// pyftpdlib's TLS handler, both requiring TLS on every connection, explicit and
+// implicit, active and passive. The servers' certificate is signed by a test
+// authority that the process trusts through SSL_CERT_FILE, so the logins here
+// need no question.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ftp/commands.h"
+#include "ftp/connection.h"
+#include "ftp/login.h"
+#include "ftp/transfer.h"
+#include "platform/files/device_fs.h"
+#include "platform/net/sockets.h"
+#include "platform/net/tls.h"
+#include "platform/text/encoding.h"
+#include "platform/threads/threads.h"
+#include "platform/ui/driver.h"
+#include "settings/program_options.h"
+#include "settings/session_profile.h"
+#include "shell/abort.h"
+#include "support/real_servers.h"
+#include "support/test_certificates.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class TlsLogKeeper : public ui::Driver {
+ public:
+  std::string Name() const override { return "ftps-integration"; }
+  void Wake() override {}
+  void WaitForWork(int) override {}
+  void Update(const std::vector<ui::WindowChange>&) override {}
+  void ModalStarted(ui::Hwnd) override {}
+  void ModalEnded(ui::Hwnd) override {}
+  bool CanAnswerPrompts() const override { return false; }
+  ui::Size ScreenSize() const override { return {640, 480}; }
+  ui::Size BaseUnits() const override { return {6, 12}; }
+  int MeasureText(std::wstring_view text) const override { return static_cast<int>(text.size()) * 6; }
+  void MessageBeep(ui::Beep) override {}
+  void LogLine(std::wstring_view text) override {
+    std::lock_guard<std::mutex> hold(lock);
+    lines.emplace_back(text);
+    if (lines.size() > 300) lines.erase(lines.begin());
+  }
+  void EchoText(std::wstring_view) override {}
+
+  static std::string Tail() {
+    std::lock_guard<std::mutex> hold(lock);
+    std::string out;
+    for (const auto& l : lines) out += "  " + text::ToUtf8(l) + "\n";
+    return out;
+  }
+  static bool Has(std::wstring_view prefix) {
+    std::lock_guard<std::mutex> hold(lock);
+    for (const auto& l : lines)
+      if (l.compare(0, prefix.size(), prefix) == 0) return true;
+    return false;
+  }
+  static void Clear() {
+    std::lock_guard<std::mutex> hold(lock);
+    lines.clear();
+  }
+  static inline std::mutex lock;
+  static inline std::vector<std::wstring> lines;
+};
+
+std::string Sha256(const fs::path& file) {
+  std::string command = "sha256sum '" + file.string() + "'";
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+  char digest[65] = {};
+  if (!pipe || std::fscanf(pipe.get(), "%64s", digest) != 1) return "unreadable " + file.string();
+  return digest;
+}
+
+void WriteRandomFile(const fs::path& file, std::size_t size, unsigned seed) {
+  std::mt19937_64 random(seed);
+  std::ofstream out(file, std::ios::binary);
+  std::vector<std::uint64_t> block(8192);
+  std::size_t left = size;
+  while (left > 0) {
+    for (auto& word : block) word = random();
+    std::size_t n = std::min(left, block.size() * sizeof(std::uint64_t));
+    out.write(reinterpret_cast<const char*>(block.data()), static_cast<std::streamsize>(n));
+    left -= n;
+  }
+}
+
+// One authority and one server certificate for the whole process: the TLS
+// client reads its trust store once.
+struct Certificates {
+  fs::path dir;
+  fs::path server_pem;
+  std::string why;
+};
+
+const Certificates& TestCertificates() {
+  static Certificates certs = [] {
+    Certificates c;
+    c.dir = fs::temp_directory_path() / ("corvane-ftps-certs-" + std::to_string(getpid()));
+    fs::create_directories(c.dir);
+    ftptest::TestAuthority ca;
+    if (ftptest::MakeAuthority(c.dir, &ca, &c.why) &&
+        ftptest::MakeServerCertificate(c.dir, "localhost", "DNS:localhost,IP:127.0.0.1", &ca,
+                                       &c.server_pem, &c.why)) {
+      setenv("SSL_CERT_FILE", ca.cert.c_str(), 1);
+    }
+    chmod(c.dir.c_str(), 0755);
+    return c;
+  }();
+  return certs;
+}
+
+struct Case {
+  std::string server;  // "pyftpdlib" or "vsftpd"
+  bool implicit;
+  bool passive;
+};
+
+class FtpsRealServerTest : public ::testing::TestWithParam<Case> {
+ protected:
+  void SetUp() override {
+    static bool installed = false;
+    if (!installed) {
+      installed = true;
+      ui::InstallDriver(std::make_unique<TlsLogKeeper>());
+      net::Startup(1, 1);
+    }
+    const Certificates& certs = TestCertificates();
+    if (certs.server_pem.empty()) GTEST_SKIP() << certs.why;
+    // Aborts need a transfer still running when the stop comes.
+    const bool slow = std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())
+                          .find("Abort") != std::string::npos;
+    ftptest::ServerTls tls{certs.server_pem, GetParam().implicit, slow ? 16u << 20 : 0u};
+    std::string why;
+    server_ = GetParam().server == "vsftpd" ? ftptest::StartVsftpd(&why, &tls)
+                                            : ftptest::StartPyftpdlib(&why, &tls);
+    if (!server_) GTEST_SKIP() << why;
+
+    root_ = fs::temp_directory_path() / ("corvane-ftpsint-" + std::to_string(getpid()));
+    fs::remove_all(root_);
+    fs::create_directories(root_ / "src");
+    fs::create_directories(root_ / "got");
+    fs::create_directories(root_ / "Temp");
+    files::SetRoot(root_);
+
+    session_profile = SessionProfile{};
+    session_profile.Host = L"127.0.0.1";
+    session_profile.FtpPort = server_->port;
+    session_profile.Uid = text::Widen(server_->user);
+    session_profile.Pwd = text::Widen(server_->password);
+    session_profile.Timeout = 30;
+    session_profile.Security = GetParam().implicit ? kSecurityImplicit : kSecurityExplicit;
+    program_options = ProgramOptions{};
+    program_options.TransSize = 4096;
+    program_options.passive_mode = GetParam().passive ? 1 : 0;
+    ctrl_skt = data_skt = listen_skt = -1;
+    connected = false;
+    in_command = 0;
+    TlsLogKeeper::Clear();
+  }
+
+  void TearDown() override {
+    if (ctrl_skt != -1) {
+      SendCommand(ctrl_skt, L"QUIT");
+      ctrl_skt = CloseSocket(ctrl_skt);
+    }
+    connected = false;
+    server_.reset();
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+  }
+
+  void Login() {
+    ctrl_skt = DoConnect(L"127.0.0.1");
+    ASSERT_NE(ctrl_skt, -1) << TlsLogKeeper::Tail();
+    ASSERT_TRUE(net::IsTls(ctrl_skt));
+    if (server_->upload_dir != "/") {
+      ASSERT_EQ(DoCwd(ctrl_skt, text::Widen(server_->upload_dir)), 2) << TlsLogKeeper::Tail();
+    }
+  }
+
+  std::unique_ptr<ftptest::RealServer> server_;
+  fs::path root_;
+};
+
+TEST_P(FtpsRealServerTest, LogsInListsAndMovesFilesByteIdentical) {
+  Login();
+  EXPECT_TRUE(TlsLogKeeper::Has(L"certificate verified: ")) << TlsLogKeeper::Tail();
+
+  for (std::size_t size : {std::size_t{0}, std::size_t{1025}, std::size_t{8u << 20}}) {
+    SCOPED_TRACE("size " + std::to_string(size));
+    const std::string name = "f" + std::to_string(size) + ".bin";
+    const std::wstring wname = text::Widen(name);
+    WriteRandomFile(root_ / "src" / name, size, static_cast<unsigned>(size) + 7);
+    const std::string want = Sha256(root_ / "src" / name);
+    TlsLogKeeper::Clear();
+    ASSERT_EQ(DoPut(ctrl_skt, L"\\src\\", L"STOR " + wname, wname, L'I'), 2) << TlsLogKeeper::Tail();
+    EXPECT_EQ(Sha256(server_->upload_host_dir / name), want) << TlsLogKeeper::Tail();
+    ASSERT_EQ(DoGet(ctrl_skt, L"\\got\\", L"RETR " + wname, wname, wname, L'I'), 2) << TlsLogKeeper::Tail();
+    EXPECT_EQ(Sha256(root_ / "got" / name), want) << TlsLogKeeper::Tail();
+    EXPECT_FALSE(TlsLogKeeper::Has(L"recv: ")) << TlsLogKeeper::Tail();
+    EXPECT_EQ(data_skt, -1);
+    EXPECT_EQ(listen_skt, -1);
+  }
+
+  // The listing comes through TLS as well and names what was sent.
+  ASSERT_EQ(FetchListing(ctrl_skt, L"LIST"), 2) << TlsLogKeeper::Tail();
+  std::ifstream listing(root_ / "Temp" / "CorvaneDIR.tmp.txt");
+  std::string text((std::istreambuf_iterator<char>(listing)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("f1025.bin"), std::string::npos) << text;
+  EXPECT_NE(text.find("f8388608.bin"), std::string::npos) << text;
+}
+
+TEST_P(FtpsRealServerTest, AbortedReceiveLeavesTheConnectionReadyForTheNext) {
+  const std::string name = "big.bin";
+  WriteRandomFile(server_->upload_host_dir / name, 64u << 20, 3);
+  WriteRandomFile(server_->upload_host_dir / "small.bin", 100000, 4);
+  if (GetParam().server == "vsftpd") {
+    fs::permissions(server_->upload_host_dir / name, fs::perms::others_read, fs::perm_options::add);
+    fs::permissions(server_->upload_host_dir / "small.bin", fs::perms::others_read, fs::perm_options::add);
+  }
+  Login();
+  ASSERT_TRUE(threads::StartWorker(
+      [] { DoGet(ctrl_skt, L"\\got\\", L"RETR big.bin", L"big.bin", L"big.bin", L'I'); }));
+  auto on_disk = [this] {
+    std::error_code ec;
+    const auto size = fs::file_size(root_ / "got" / "big.bin", ec);
+    return ec ? 0 : size;
+  };
+  for (int i = 0; i < 3000 && on_disk() < (4u << 20); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_GE(on_disk(), 4u << 20) << TlsLogKeeper::Tail();
+  threads::StopWorker();  // as Abort does: the worker unwinds at its TLS wait
+  ASSERT_NE(data_skt, -1) << TlsLogKeeper::Tail();
+  EndCutTransfer();
+  in_command = 0;
+  EXPECT_EQ(data_skt, -1);
+  EXPECT_LT(on_disk(), 64u << 20);
+
+  TlsLogKeeper::Clear();
+  ASSERT_EQ(DoGet(ctrl_skt, L"\\got\\", L"RETR small.bin", L"small.bin", L"small.bin", L'I'), 2)
+      << TlsLogKeeper::Tail();
+  EXPECT_EQ(Sha256(root_ / "got" / "small.bin"), Sha256(server_->upload_host_dir / "small.bin"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Servers, FtpsRealServerTest,
+    ::testing::Values(Case{"pyftpdlib", false, false}, Case{"pyftpdlib", false, true},
+                      Case{"pyftpdlib", true, false}, Case{"pyftpdlib", true, true},
+                      Case{"vsftpd", false, false}, Case{"vsftpd", false, true},
+                      Case{"vsftpd", true, false}, Case{"vsftpd", true, true}),
+    [](const auto& info) {
+      return info.param.server + (info.param.implicit ? "Implicit" : "Explicit") +
+             (info.param.passive ? "Passive" : "Active");
+    });
+
+}  // namespace
