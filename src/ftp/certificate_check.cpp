@@ -9,8 +9,9 @@
 
 namespace {
 
-// A fingerprint of 32 bytes is shown as two lines of 16.
-constexpr std::size_t kFingerprintHalf = 16 * 3;
+// A fingerprint of 32 bytes is shown as two lines of 16: the colon after the
+// 16th byte becomes the line break.
+constexpr std::size_t kFingerprintBreak = 16 * 3 - 1;
 
 std::wstring W(const std::string& bytes) { return text::Widen(bytes); }
 
@@ -19,7 +20,7 @@ std::wstring W(const std::string& bytes) { return text::Widen(bytes); }
 std::wstring CertificateDescription(const net::CertificateInfo& cert, std::wstring_view host,
                                     unsigned port, bool differs_from_remembered) {
   std::wstring fingerprint = W(cert.sha256);
-  if (fingerprint.size() > kFingerprintHalf) fingerprint.insert(kFingerprintHalf, L"\n");
+  if (fingerprint.size() > kFingerprintBreak) fingerprint[kFingerprintBreak] = L'\n';
   std::wstring out = text::Format(L"The certificate of %s:%u could not be verified: %s.\n", host, port,
                                   W(cert.problem));
   if (differs_from_remembered)

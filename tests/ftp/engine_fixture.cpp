@@ -32,18 +32,36 @@ std::string beep_kinds;
 std::deque<std::optional<std::wstring>> prompt_answers;
 bool answering = false;
 int prompts_shown = 0;
+std::deque<int> button_answers;
+std::vector<std::wstring> question_texts;
 
 constexpr int kAnswerField = 3020;
+constexpr int kQuestionText = 3110;
 
 void AnswerPrompt(ui::Hwnd dialog) {
   std::optional<std::wstring> answer;
+  int button = 0;
   {
     std::lock_guard<std::mutex> hold(capture_lock);
     ++prompts_shown;
-    if (!prompt_answers.empty()) {
+    if (!button_answers.empty()) {
+      button = button_answers.front();
+      button_answers.pop_front();
+    } else if (!prompt_answers.empty()) {
       answer = prompt_answers.front();
       prompt_answers.pop_front();
     }
+  }
+  if (button != 0) {
+    ui::RunOnUiThread([dialog, button] {
+      std::wstring text = ui::GetDlgItemText(dialog, kQuestionText, 8000);
+      {
+        std::lock_guard<std::mutex> hold(capture_lock);
+        question_texts.push_back(text);
+      }
+      ui::input::Command(dialog, button, 0);
+    });
+    return;
   }
   // Answered from the loop, after the kernel has finished showing the dialog.
   ui::RunOnUiThread([dialog, answer] {
@@ -66,7 +84,7 @@ class CaptureDriver : public ui::Driver {
   void ModalEnded(ui::Hwnd) override {}
   bool CanAnswerPrompts() const override {
     std::lock_guard<std::mutex> hold(capture_lock);
-    return answering;
+    return answering || !button_answers.empty();
   }
   ui::Size ScreenSize() const override { return {640, 480}; }
   ui::Size BaseUnits() const override { return {6, 12}; }
@@ -122,6 +140,18 @@ void QueuePromptAnswers(std::vector<std::optional<std::wstring>> answers) {
   prompts_shown = 0;
 }
 
+void QueueButtonAnswers(std::vector<int> button_ids) {
+  std::lock_guard<std::mutex> hold(capture_lock);
+  button_answers.assign(button_ids.begin(), button_ids.end());
+  question_texts.clear();
+  prompts_shown = 0;
+}
+
+std::vector<std::wstring> QuestionTexts() {
+  std::lock_guard<std::mutex> hold(capture_lock);
+  return question_texts;
+}
+
 int PromptsShown() {
   std::lock_guard<std::mutex> hold(capture_lock);
   return prompts_shown;
@@ -138,6 +168,7 @@ void RunOnWorker(std::function<void()> body) {
   threads::StopWorker();
   std::lock_guard<std::mutex> hold(capture_lock);
   answering = false;
+  button_answers.clear();
 }
 
 void EngineTest::SetUp() {

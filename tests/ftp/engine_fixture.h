@@ -26,6 +26,10 @@ void ResetCapture();
 // answered (ui::CanPrompt() is true). Returns how many prompts were shown.
 void QueuePromptAnswers(std::vector<std::optional<std::wstring>> answers);
 int PromptsShown();
+// Answers the next dialogs that show a question (control 3110) by pressing the
+// buttons given, in order; the question texts are kept for QuestionTexts.
+void QueueButtonAnswers(std::vector<int> button_ids);
+std::vector<std::wstring> QuestionTexts();
 // Runs body on the worker thread while this (user-interface) thread runs the
 // message loop, until the body has returned.
 void RunOnWorker(std::function<void()> body);

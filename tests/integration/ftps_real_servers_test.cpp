@@ -4,6 +4,10 @@
 // authority that the process trusts through SSL_CERT_FILE, so the logins here
 // need no question.
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -267,5 +271,146 @@ INSTANTIATE_TEST_SUITE_P(
       return info.param.server + (info.param.implicit ? "Implicit" : "Explicit") +
              (info.param.passive ? "Passive" : "Active");
     });
+
+// Relays one control connection to the server and records every byte the
+// client sent: what anybody on the wire would see.
+class RecordingRelay {
+ public:
+  explicit RecordingRelay(std::uint16_t server_port) : server_port_(server_port) {
+    listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(listener_, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
+    listen(listener_, 1);
+    socklen_t len = sizeof sa;
+    getsockname(listener_, reinterpret_cast<sockaddr*>(&sa), &len);
+    port_ = ntohs(sa.sin_port);
+    thread_ = std::thread([this] { Run(); });
+  }
+  ~RecordingRelay() {
+    stop_ = true;
+    thread_.join();
+    close(listener_);
+  }
+  std::uint16_t port() const { return port_; }
+  std::string Sent() {
+    std::lock_guard<std::mutex> hold(lock_);
+    return sent_;
+  }
+
+ private:
+  void Run() {
+    pollfd p{listener_, POLLIN, 0};
+    while (!stop_ && poll(&p, 1, 50) <= 0) {}
+    if (stop_) return;
+    int client = accept(listener_, nullptr, nullptr);
+    int server = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    sa.sin_port = htons(server_port_);
+    if (connect(server, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0) {
+      pollfd fds[2] = {{client, POLLIN, 0}, {server, POLLIN, 0}};
+      char buffer[16384];
+      while (!stop_) {
+        if (poll(fds, 2, 50) <= 0) continue;
+        if (fds[0].revents) {
+          ssize_t n = recv(client, buffer, sizeof buffer, 0);
+          if (n <= 0) break;
+          {
+            std::lock_guard<std::mutex> hold(lock_);
+            sent_.append(buffer, static_cast<std::size_t>(n));
+          }
+          send(server, buffer, static_cast<std::size_t>(n), MSG_NOSIGNAL);
+        }
+        if (fds[1].revents) {
+          ssize_t n = recv(server, buffer, sizeof buffer, 0);
+          if (n <= 0) break;
+          send(client, buffer, static_cast<std::size_t>(n), MSG_NOSIGNAL);
+        }
+      }
+    }
+    close(server);
+    close(client);
+  }
+
+  std::uint16_t server_port_;
+  int listener_ = -1;
+  std::uint16_t port_ = 0;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+  std::mutex lock_;
+  std::string sent_;
+};
+
+class FtpsWireTest : public FtpsRealServerTest {};
+
+// The control connection as seen on the wire: with TLS the logon cannot be
+// read there; without it, the same relay shows it (so the capture works).
+TEST_P(FtpsWireTest, NoLogonInTheClearWithTls) {
+  for (bool tls : {true, false}) {
+    SCOPED_TRACE(tls ? "TLS" : "plain");
+    if (!tls) {
+      // The same server, asked for plain FTP: it refuses the logon, but the
+      // capture shows what was sent.
+      session_profile.Security = kSecurityNone;
+    }
+    RecordingRelay relay(server_->port);
+    session_profile.FtpPort = relay.port();
+    TlsLogKeeper::Clear();
+    ctrl_skt = DoConnect(L"127.0.0.1");
+    if (tls) {
+      ASSERT_NE(ctrl_skt, -1) << TlsLogKeeper::Tail();
+      ASSERT_EQ(DoGet(ctrl_skt, L"\\got\\", L"LIST", L"l.txt", L"l.txt", L'A'), 2) << TlsLogKeeper::Tail();
+      SendCommand(ctrl_skt, L"QUIT");
+    }
+    ctrl_skt = CloseSocket(ctrl_skt);
+    connected = false;
+    const std::string wire = relay.Sent();
+    if (tls) {
+      EXPECT_EQ(wire.rfind("AUTH TLS\r\n", 0), 0u) << wire.substr(0, 40);
+      EXPECT_EQ(wire.find("PASS"), std::string::npos);
+      EXPECT_EQ(wire.find("USER"), std::string::npos);
+      EXPECT_EQ(wire.find(server_->password), std::string::npos);
+    } else {
+      EXPECT_NE(wire.find("USER " + server_->user + "\r\n"), std::string::npos) << wire;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, FtpsWireTest,
+                         ::testing::Values(Case{"pyftpdlib", false, true}, Case{"vsftpd", false, true}),
+                         [](const auto& info) { return info.param.server; });
+
+// A certificate the trust store vouches for, but for another name, is refused
+// when nobody can be asked.
+TEST(FtpsCertificateTest, CertificateForAnotherHostIsRefused) {
+  ui::InstallDriver(std::make_unique<TlsLogKeeper>());
+  net::Startup(1, 1);
+  const Certificates& certs = TestCertificates();
+  if (certs.server_pem.empty()) GTEST_SKIP() << certs.why;
+  ftptest::TestAuthority ca{certs.dir / "ca.crt", certs.dir / "ca.key"};
+  fs::path pem;
+  std::string why;
+  ASSERT_TRUE(ftptest::MakeServerCertificate(certs.dir, "other", "DNS:other.invalid", &ca, &pem, &why)) << why;
+  ftptest::ServerTls tls{pem, false};
+  auto server = ftptest::StartPyftpdlib(&why, &tls);
+  if (!server) GTEST_SKIP() << why;
+  session_profile = SessionProfile{};
+  session_profile.FtpPort = server->port;
+  session_profile.Uid = text::Widen(server->user);
+  session_profile.Pwd = text::Widen(server->password);
+  session_profile.Security = kSecurityExplicit;
+  session_profile.Timeout = 20;
+  ctrl_skt = data_skt = listen_skt = -1;
+  connected = false;
+  in_command = 0;
+  TlsLogKeeper::Clear();
+  EXPECT_EQ(DoConnect(L"127.0.0.1"), -1);
+  EXPECT_TRUE(TlsLogKeeper::Has(L"certificate not verified: IP address mismatch")) << TlsLogKeeper::Tail();
+  EXPECT_TRUE(TlsLogKeeper::Has(L"certificate refused: ")) << TlsLogKeeper::Tail();
+  EXPECT_FALSE(TlsLogKeeper::Has(L"USER ")) << TlsLogKeeper::Tail();
+}
 
 }  // namespace
