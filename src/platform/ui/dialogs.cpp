@@ -81,23 +81,157 @@ Hwnd BuildDialog(const DialogTemplate& tpl, Hwnd owner, DlgProc proc, WindowKind
   return IsWindow(h) ? h : kNoWindow;
 }
 
+namespace {
+
+// Disables the owner of a run's window while it is open (lock held); returns
+// the owner it disabled, or none when the owner was disabled already.
+Hwnd DisableOwnerLocked(const ModalRun& run) {
+  Window* d = Find(run.window);
+  if (d == nullptr || d->parent == kNoWindow) return kNoWindow;
+  Window* o = Find(d->parent);
+  if (o == nullptr || !o->enabled) return kNoWindow;
+  o->enabled = false;
+  MarkDirty(*o, kChangeState);
+  return o->handle;
+}
+
+void EnableOwnerLocked(Hwnd owner) {
+  if (Window* o = Find(owner)) {
+    o->enabled = true;
+    MarkDirty(*o, kChangeState);
+  }
+}
+
+// True when run, or a run it was opened from, belongs to a stopped worker.
+bool AbandonedLocked(const ModalRun* run) {
+  for (; run != nullptr; run = run->opener.get()) {
+    if (run->abandoned) return true;
+  }
+  return false;
+}
+
+bool OpenedFromLocked(const ModalRun* run, const ModalRun* from) {
+  for (; run != nullptr; run = run->opener.get()) {
+    if (run == from) return true;
+  }
+  return false;
+}
+
+// A worker's stop: its run and every run opened from it (a prompt opened by
+// its dialog's procedure) end as cancelled and are hidden at once; their
+// procedures are not called again. Windows the user opened otherwise stay.
+void AbandonLocked(const std::shared_ptr<ModalRun>& run) {
+  auto& k = K();
+  run->abandoned = true;
+  EndRunLocked(*run, IDCANCEL);
+  for (auto& m : k.modals) {
+    if (m == run || !OpenedFromLocked(m.get(), run.get())) continue;
+    m->abandoned = true;
+    EndRunLocked(*m, IDCANCEL);
+    if (Window* w = Find(m->window)) {
+      w->visible = false;
+      MarkDirty(*w, kChangeState);
+    }
+  }
+  if (Window* w = Find(run->window)) {
+    w->visible = false;
+    MarkDirty(*w, kChangeState);
+  }
+}
+
+// Opens a worker's modal window on the user-interface thread. Returns 0 when it
+// is open, -1 when it could not be built or its worker is gone.
+LResult OpenWorkerModal(const std::function<Hwnd(const std::shared_ptr<ModalRun>&)>& build,
+                        const std::shared_ptr<ModalRun>& run) {
+  auto& k = K();
+  {
+    std::lock_guard lock(k.mutex);
+    if (run->abandoned) return -1;
+  }
+  // WM_INITDIALOG runs inside the build and may open windows of its own.
+  const Hwnd h = build(run);
+  if (h == kNoWindow) return -1;
+  bool gone;
+  {
+    std::lock_guard lock(k.mutex);
+    run->window = h;
+    gone = run->abandoned;
+    if (!gone) {
+      run->open = true;
+      k.modals.push_back(run);
+      run->disabled_owner = DisableOwnerLocked(*run);
+    }
+  }
+  if (gone) {
+    Destroy(h);
+    return -1;
+  }
+  CurrentDriver().ModalStarted(h);
+  return 0;
+}
+
+// Closes a worker's modal window once it has ended (user-interface thread;
+// idempotent).
+void CloseWorkerModal(const std::shared_ptr<ModalRun>& run) {
+  auto& k = K();
+  {
+    std::lock_guard lock(k.mutex);
+    if (!run->open || run->closed) return;
+    run->closed = true;
+    std::erase(k.modals, run);
+    if (run->disabled_owner != kNoWindow) EnableOwnerLocked(run->disabled_owner);
+  }
+  CurrentDriver().ModalEnded(run->window);
+  Destroy(run->window);
+}
+
+// A modal window asked for by a worker (or any thread other than the
+// user-interface thread): opened on the user-interface thread, waited for here. A stop request ends it (and what its procedure opened) as cancelled
+// and unwinds at once, without waiting for the user-interface thread: that
+// thread may be the one stopping this worker, with the window's procedure
+// below it on its own stack.
+LResult ModalForWorker(const std::function<Hwnd(const std::shared_ptr<ModalRun>&)>& build) {
+  auto& k = K();
+  auto run = std::make_shared<ModalRun>();
+  run->for_worker = true;
+  try {
+    if (CallOnUiThread([build, run] { return OpenWorkerModal(build, run); }) < 0) return -1;
+    {
+      std::unique_lock lock(k.mutex);
+      threads::WaitFor(lock, k.cv, [&] { return run->ended; });
+    }
+    CallOnUiThread([run] {
+      CloseWorkerModal(run);
+      return LResult{0};
+    });
+    std::lock_guard lock(k.mutex);
+    return run->result;
+  } catch (const threads::WorkerStopped&) {
+    bool close;
+    {
+      std::lock_guard lock(k.mutex);
+      AbandonLocked(run);
+      // A window still being built is closed by its builder.
+      close = run->open && !run->closed;
+    }
+    if (close) {
+      RunOnUiThread([run] { CloseWorkerModal(run); });
+    } else {
+      WakeDriver();
+    }
+    throw;
+  }
+}
+
+}  // namespace
+
 LResult RunModal(const std::shared_ptr<ModalRun>& run) {
   auto& k = K();
   Hwnd owner = kNoWindow;
-  bool disabled_owner = false;
   {
     std::lock_guard lock(k.mutex);
     k.modals.push_back(run);
-    Window* d = Find(run->window);
-    if (d != nullptr && d->parent != kNoWindow) {
-      Window* o = Find(d->parent);
-      if (o != nullptr && o->enabled) {
-        o->enabled = false;
-        disabled_owner = true;
-        owner = o->handle;
-        MarkDirty(*o, kChangeState);
-      }
-    }
+    owner = DisableOwnerLocked(*run);
   }
   CurrentDriver().ModalStarted(run->window);
   bool quit = false;
@@ -110,8 +244,7 @@ LResult RunModal(const std::shared_ptr<ModalRun>& run) {
         // The quit ends the modal run and is posted again for the outer loop.
         quit = true;
         std::lock_guard lock(k.mutex);
-        run->ended = true;
-        run->result = IDCANCEL;
+        EndRunLocked(*run, IDCANCEL);
       }
       break;
     }
@@ -121,12 +254,7 @@ LResult RunModal(const std::shared_ptr<ModalRun>& run) {
   {
     std::lock_guard lock(k.mutex);
     std::erase(k.modals, run);
-    if (disabled_owner) {
-      if (Window* o = Find(owner)) {
-        o->enabled = true;
-        MarkDirty(*o, kChangeState);
-      }
-    }
+    if (owner != kNoWindow) EnableOwnerLocked(owner);
   }
   CurrentDriver().ModalEnded(run->window);
   Destroy(run->window);
@@ -134,54 +262,41 @@ LResult RunModal(const std::shared_ptr<ModalRun>& run) {
   return run->result;
 }
 
-// Shows a built dialog modally; the caller is on the user-interface thread.
-LResult ShowModal(const std::function<Hwnd(const std::shared_ptr<ModalRun>&)>& build,
-                  const std::shared_ptr<ModalRun>& run) {
+void EndWorkerModalsLocked() {
+  for (auto& m : K().modals) {
+    if (m->for_worker) EndRunLocked(*m, IDCANCEL);
+  }
+}
+
+// Runs a modal window from any thread: on the user-interface thread in a nested
+// loop, from a worker without one (above). -2 when nobody could answer it, or
+// when it was asked for by the procedure of a stopped worker's window.
+LResult ModalFromAnyThread(const std::function<Hwnd(const std::shared_ptr<ModalRun>&)>& build) {
+  threads::CheckStop();
+  if (!CanPrompt()) {
+    // Nobody could answer: cancelled at once, without showing anything.
+    return -2;
+  }
+  bool here;
   {
     std::lock_guard lock(K().mutex);
-    if (run->abandoned) return IDCANCEL;
+    here = OnUiThread();
   }
-  Hwnd h = build(run);
+  if (!here) return ModalForWorker(build);
+  auto run = std::make_shared<ModalRun>();
+  {
+    std::lock_guard lock(K().mutex);
+    NoteUiThread();
+    run->opener = CurrentRun();
+    if (AbandonedLocked(run->opener.get())) return -2;
+  }
+  const Hwnd h = build(run);
   if (h == kNoWindow) return -1;
   {
     std::lock_guard lock(K().mutex);
     run->window = h;
   }
   return RunModal(run);
-}
-
-// Runs a modal window from any thread. From a worker the run happens on the
-// user-interface thread; a stop request ends the window as cancelled (with any
-// modal window opened above it) and unwinds the worker once the window's
-// procedure is no longer running, so it never runs after its caller is gone.
-LResult ModalFromAnyThread(const std::function<Hwnd(const std::shared_ptr<ModalRun>&)>& build) {
-  threads::CheckStop();
-  auto run = std::make_shared<ModalRun>();
-  if (!CanPrompt()) {
-    // Nobody could answer: cancelled at once, without showing anything.
-    return -2;
-  }
-  try {
-    return CallOnUiThread([build, run] { return ShowModal(build, run); });
-  } catch (const threads::WorkerStopped&) {
-    auto& k = K();
-    std::unique_lock lock(k.mutex);
-    run->abandoned = true;
-    bool above = false;
-    for (auto& m : k.modals) {
-      if (m == run) above = true;
-      if (above && !m->ended) {
-        m->ended = true;
-        m->result = IDCANCEL;
-      }
-    }
-    run->ended = true;
-    lock.unlock();
-    WakeDriver();
-    lock.lock();
-    k.cv.wait(lock, [&] { return run->in_proc == 0; });
-    throw;
-  }
 }
 
 }  // namespace detail
@@ -207,10 +322,7 @@ void EndDialog(Hwnd dlg, LResult result) {
     Window* w = Find(dlg);
     if (w == nullptr) return;
     if (w->modal) {
-      if (!w->modal->ended) {
-        w->modal->ended = true;
-        w->modal->result = result;
-      }
+      EndRunLocked(*w->modal, result);
       w->visible = false;
       MarkDirty(*w, kChangeState);
       goto woken;

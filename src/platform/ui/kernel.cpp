@@ -109,7 +109,7 @@ bool Destroy(Hwnd h) {
     Window* w = Find(h);
     if (w == nullptr) return true;  // destroyed by its own WM_DESTROY
     w->destroying = true;
-    if (w->modal) w->modal->ended = true;
+    if (w->modal) EndRunLocked(*w->modal, 0);
     for (Hwnd c : children) {
       k.windows.erase(c);
       k.dirty.erase(c);

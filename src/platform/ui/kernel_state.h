@@ -40,12 +40,25 @@ struct ListViewColumn {
 };
 
 // A modal run: a dialog, message box or file-open dialog shown by DialogBox.
+//
+// A run asked for on the user-interface thread has a nested loop there. A run
+// asked for by a worker has none: its window is opened on the user-interface
+// thread, answered by whatever loop runs there, and the worker waits for its
+// end itself, so a window opened later on the user-interface thread never holds
+// back the worker's answer.
 struct ModalRun {
   Hwnd window = kNoWindow;
   bool ended = false;
   LResult result = 0;
-  bool abandoned = false;  // the requesting worker was stopped
-  int in_proc = 0;         // calls of its procedure under way
+  bool abandoned = false;  // its worker was stopped: the procedure is not called again
+  bool for_worker = false;
+  // The run whose procedure was running on the user-interface thread when this
+  // one was opened; a worker's stop ends every run opened from its own.
+  std::shared_ptr<ModalRun> opener;
+  // A worker's run: open (window shown, listed in Kernel::modals) and closed.
+  bool open = false;
+  bool closed = false;
+  Hwnd disabled_owner = kNoWindow;  // the owner this run disabled
 };
 
 struct Window {
@@ -179,6 +192,13 @@ LResult ModalFromAnyThread(const std::function<Hwnd(const std::shared_ptr<ModalR
 bool Destroy(Hwnd w);
 // Runs a modal window on the user-interface thread until it ends.
 LResult RunModal(const std::shared_ptr<ModalRun>& run);
+// The modal run whose procedure the user-interface thread is running now
+// (innermost), or none.
+std::shared_ptr<ModalRun> CurrentRun();
+// Ends a run with a result unless it has ended (lock held); wakes its waiter.
+void EndRunLocked(ModalRun& run, LResult result);
+// At the quit: every run a worker waits for ends as cancelled (lock held).
+void EndWorkerModalsLocked();
 // Runs fn on the user-interface thread and waits; from a worker the wait wakes on
 // a stop request, calling on_stop (with the lock held) before unwinding.
 LResult CallOnUiThread(const std::function<LResult()>& fn);

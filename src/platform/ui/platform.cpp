@@ -50,7 +50,11 @@ Hwnd WellKnownWindow(std::string_view name) {
       if (w != nullptr && w->kind == WindowKind::TopLevel) return h;
     }
   }
-  if (name == "active" && !k.modals.empty()) return k.modals.back()->window;
+  if (name == "active") {
+    for (auto it = k.modals.rbegin(); it != k.modals.rend(); ++it) {
+      if (!(*it)->ended) return (*it)->window;
+    }
+  }
   return kNoWindow;
 }
 

@@ -14,18 +14,16 @@ namespace {
 // The shortest time between two hand-overs of a worker's changes to the driver.
 constexpr unsigned long kWorkerBatchMs = 20;
 
-// A modal run counts the calls of its procedure under way, so that a stopped
-// worker waits until its dialog's procedure has returned. The count is raised
-// under the lock together with the abandoned check.
-struct ProcCall {
-  std::shared_ptr<ModalRun> run;
-  explicit ProcCall(std::shared_ptr<ModalRun> r) : run(std::move(r)) {}
-  ~ProcCall() {
-    if (!run) return;
-    std::lock_guard lock(K().mutex);
-    --run->in_proc;
-    K().cv.notify_all();
+// The modal run whose procedure is being called on this thread (the
+// user-interface thread), innermost call last.
+thread_local std::shared_ptr<ModalRun> t_current_run;
+
+struct CurrentRunScope {
+  std::shared_ptr<ModalRun> saved;
+  explicit CurrentRunScope(std::shared_ptr<ModalRun> run) : saved(std::move(t_current_run)) {
+    t_current_run = std::move(run);
   }
+  ~CurrentRunScope() { t_current_run = std::move(saved); }
 };
 
 LResult DefDialog(Hwnd h, unsigned msg, WParam, LParam) {
@@ -68,6 +66,15 @@ void RunSend(std::unique_lock<std::mutex>& lock, const std::shared_ptr<SendRecor
 
 }  // namespace
 
+std::shared_ptr<ModalRun> CurrentRun() { return t_current_run; }
+
+void EndRunLocked(ModalRun& run, LResult result) {
+  if (run.ended) return;
+  run.ended = true;
+  run.result = result;
+  K().cv.notify_all();
+}
+
 LResult Deliver(Hwnd h, unsigned msg, WParam wp, LParam lp) {
   if (msg == WM_TIMER && wp == kPaintTimerId) {
     PaintTimerDue(h);
@@ -91,12 +98,13 @@ LResult Deliver(Hwnd h, unsigned msg, WParam wp, LParam lp) {
     proc = w->proc;
     dlg = w->dlg_proc;
     run = w->modal;
-    if (run) {
-      if (run->abandoned) return 0;  // its caller is gone
-      ++run->in_proc;
+    if (run && run->abandoned) return 0;  // its caller is gone
+    if (!run && w->kind == WindowKind::Control) {
+      // A control's handling belongs to its dialog's run.
+      if (Window* p = Find(w->parent)) run = p->modal;
     }
   }
-  ProcCall call(run);
+  CurrentRunScope scope(run);
   switch (kind) {
     case WindowKind::TopLevel:
       return proc ? (*proc)(h, msg, wp, lp) : DefWindowProc(h, msg, wp, lp);
@@ -166,6 +174,8 @@ bool NextMessage(Message& out, std::shared_ptr<Notify>& notify, const std::funct
         continue;
       }
       if (item.msg.msg == WM_QUIT) {
+        // No loop is left to answer a worker's window.
+        EndWorkerModalsLocked();
         out = item.msg;
         return false;
       }
@@ -373,7 +383,9 @@ bool IsIdle() {
   {
     std::lock_guard lock(k.mutex);
     if (!k.queue.empty() || !k.sends.empty() || PaintsHeld()) return false;
-    modal = !k.modals.empty();
+    // A worker's window that has ended is about to close: the worker is not
+    // waiting on anybody then.
+    modal = std::any_of(k.modals.begin(), k.modals.end(), [](const auto& m) { return !m->ended; });
   }
   return modal || !threads::WorkerRunning();
 }

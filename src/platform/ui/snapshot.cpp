@@ -122,8 +122,10 @@ std::vector<Hwnd> ModalWindows() {
   auto& k = K();
   std::lock_guard lock(k.mutex);
   std::vector<Hwnd> out;
+  // A window that has ended is no longer modal, though a worker's may stay for
+  // a moment until its worker closes it.
   for (const auto& m : k.modals) {
-    if (m->window != kNoWindow && Find(m->window) != nullptr) out.push_back(m->window);
+    if (!m->ended && m->window != kNoWindow && Find(m->window) != nullptr) out.push_back(m->window);
   }
   return out;
 }

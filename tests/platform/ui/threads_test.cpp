@@ -198,6 +198,109 @@ TEST_F(ThreadsTest, WorkerStoppedInAMessageBoxUnwinds) {
   EXPECT_FALSE(after);
 }
 
+// The connection dialog's case: a worker's dialog whose procedure opens a
+// modal window of its own (a prompt, on the user-interface thread), and a stop
+// from inside that inner window's loop (Close pressed). The stop returns, both
+// windows end, and the procedure finishes its call once the inner loop is left.
+TEST_F(ThreadsTest, StopFromInsideAWindowOpenedByAWorkersDialogReturnsAndEndsBoth) {
+  Hwnd owner = MakeDialog();
+  std::atomic<bool> stopped{false}, after{false}, inner_returned{false};
+  std::atomic<ui::LResult> inner_result{-5};
+  ui::DlgProc proc = [&](Hwnd, unsigned msg, ui::WParam wp, ui::LParam) -> ui::LResult {
+    if (msg == ui::WM_COMMAND && ui::LoWord(wp) == kButton) {
+      inner_result = ui::MessageBox(owner, L"Inner", L"Corvane", ui::MB_OK);
+      inner_returned = true;
+      return 1;
+    }
+    return msg == ui::WM_INITDIALOG;
+  };
+  ASSERT_TRUE(threads::StartWorker([&] {
+    ui::DialogBox(kTestDialog, owner, proc);
+    after = true;
+  }));
+  Hwnd dlg = ui::kNoWindow, box = ui::kNoWindow;
+  std::thread user([&] {
+    dlg = AwaitModal();
+    ui::RunOnUiThread([&] { ui::input::Command(dlg, kButton, ui::BN_CLICKED); });
+    box = AwaitModal(dlg);
+    ui::RunOnUiThread([&] {
+      threads::StopWorker();  // deadlocked here while the worker waited for the procedure
+      stopped = true;
+    });
+  });
+  EXPECT_TRUE(PumpUntil([&] { return stopped && inner_returned && ui::ModalWindows().empty(); }));
+  user.join();
+  EXPECT_FALSE(after);
+  EXPECT_FALSE(threads::WorkerRunning());
+  EXPECT_EQ(inner_result.load(), ui::IDCANCEL);
+  EXPECT_FALSE(ui::IsWindow(dlg));
+  EXPECT_FALSE(ui::IsWindow(box));
+  EXPECT_TRUE(ui::IsWindowEnabled(owner));
+}
+
+// A window the user opened on the user-interface thread while a worker's
+// prompt shows (Options over a login prompt) is not the worker's: an Abort
+// closes the prompt only; the other window stays open with its input. And a
+// worker's prompt answered under such a window returns at once.
+TEST_F(ThreadsTest, AWorkersPromptEndsAndReturnsOnItsOwnUnderAWindowOpenedLater) {
+  Hwnd owner = MakeDialog();
+  struct Case {
+    const char* name;
+    bool abort;
+  } cases[] = {{"answered", false}, {"aborted", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::atomic<ui::LResult> worker_result{-5};
+    std::atomic<bool> worker_done{false};
+    ui::DlgProc prompt_proc = [](Hwnd h, unsigned msg, ui::WParam wp, ui::LParam) -> ui::LResult {
+      if (msg == ui::WM_COMMAND && ui::LoWord(wp) == ui::IDOK) {
+        ui::EndDialog(h, 3);
+        return 1;
+      }
+      return msg == ui::WM_INITDIALOG;
+    };
+    ASSERT_TRUE(threads::StartWorker([&] {
+      worker_result = ui::DialogBox(kTestDialog, owner, prompt_proc);
+      worker_done = true;
+    }));
+    std::atomic<ui::LResult> options_result{-5};
+    std::wstring options_text_after;
+    Hwnd prompt = ui::kNoWindow, options = ui::kNoWindow;
+    std::atomic<bool> options_open_when_worker_returned{false};
+    std::thread user([&] {
+      prompt = AwaitModal();
+      // Options: opened from the main loop, above the worker's prompt.
+      ui::RunOnUiThread([&] {
+        options_result = ui::DialogBox(kTestDialog, ui::kNoWindow, prompt_proc);
+      });
+      options = AwaitModal(prompt);
+      ui::RunOnUiThread([&] { ui::input::Type(options, kEdit, L"verbose"); });
+      if (c.abort) {
+        ui::RunOnUiThread([] { threads::StopWorker(); });
+      } else {
+        ui::RunOnUiThread([&] { ui::input::Command(prompt, ui::IDOK, ui::BN_CLICKED); });
+      }
+      options_open_when_worker_returned =
+          Eventually([&] { return !threads::WorkerRunning(); }) && ui::IsWindow(options) && ui::IsWindowVisible(options);
+      ui::RunOnUiThread([&] {
+        options_text_after = ui::GetDlgItemText(options, kEdit);
+        ui::input::Command(options, ui::IDOK, ui::BN_CLICKED);
+      });
+    });
+    EXPECT_TRUE(PumpUntil([&] { return options_result != -5; }));
+    user.join();
+    EXPECT_TRUE(options_open_when_worker_returned);
+    EXPECT_EQ(options_text_after, L"verbose");
+    EXPECT_EQ(options_result.load(), 3);
+    EXPECT_EQ(worker_done.load(), !c.abort);
+    if (!c.abort) EXPECT_EQ(worker_result.load(), 3);
+    EXPECT_FALSE(ui::IsWindow(prompt));
+    EXPECT_TRUE(ui::ModalWindows().empty());
+    EXPECT_TRUE(ui::IsWindowEnabled(owner));
+    threads::StopWorker();
+  }
+}
+
 TEST_F(ThreadsTest, KernelCallsAfterAStopRequestChangeNothing) {
   Hwnd d = MakeDialog();
   std::atomic<bool> go{false}, reached{false};
