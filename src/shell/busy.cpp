@@ -16,10 +16,40 @@ bool IsBusy() {
   return value;
 }
 
+namespace {
+// Guarded by busy_lock, like busy.
+OperationGeneration operation_generation = 0;
+}  // namespace
+
 void SetBusy(bool value) {
   busy_lock.Enter();
   busy = value;
+  // Setting busy begins an operation.
+  if (value) ++operation_generation;
   busy_lock.Leave();
+}
+
+OperationGeneration BeginBusyOperation() {
+  busy_lock.Enter();
+  busy = true;
+  OperationGeneration gen = ++operation_generation;
+  busy_lock.Leave();
+  return gen;
+}
+
+bool IsCurrentOperation(OperationGeneration gen) {
+  busy_lock.Enter();
+  bool current = busy && operation_generation == gen;
+  busy_lock.Leave();
+  return current;
+}
+
+bool EndBusyOperation(OperationGeneration gen) {
+  busy_lock.Enter();
+  bool current = busy && operation_generation == gen;
+  if (current) busy = false;
+  busy_lock.Leave();
+  return current;
 }
 
 namespace {

@@ -40,6 +40,19 @@ using WorkerBody = std::function<void()>;
 bool IsBusy();
 void SetBusy(bool value);
 
+// Operation generations. Every operation the user-interface thread begins gets
+// a new generation with the busy flag; a question asked between the start and
+// the worker (the directory question of Send and Receive) checks it when the
+// answer comes, so an answer given after its operation was ended (by Abort or
+// Disconnect, perhaps with another operation begun since) applies to nothing.
+using OperationGeneration = unsigned long;
+// SetBusy (true) and a new generation, in one step inside busy_lock.
+OperationGeneration BeginBusyOperation();
+// True while busy and gen is still the generation begun last.
+bool IsCurrentOperation(OperationGeneration gen);
+// Clears busy only while gen is the current operation; false otherwise.
+bool EndBusyOperation(OperationGeneration gen);
+
 // The start of every remote command on the user-interface thread: refuses with
 // "Currently busy with another remote operation ...\n" while busy, else records
 // the command, sets busy and starts the body. Returns true when it started.

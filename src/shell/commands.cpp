@@ -48,15 +48,21 @@ void StartTransfer(ui::Hwnd dialog, ui::WParam command_word, const TransferSide&
   }
   worker_context.window = main_dialog;
   worker_context.command = command_word;
-  SetBusy(true);
+  const OperationGeneration operation = BeginBusyOperation();
   int file_rows = ui::ListViewSelCount(dialog, side.file_list);
   int dir_entries = ui::ListBoxSelCount(dialog, side.dir_list);
   if (dir_entries > 0 && file_rows == 0) {
     int answer = ui::MessageBox(main_dialog, side.question, L"Corvane", ui::MB_YESNO);
     // The question pumps the loop: meanwhile the dialog may have been closed,
-    // or Disconnect (from the command bar) may have ended the busy state.
-    if (answer != ui::IDYES || !IsBusy() || main_dialog == ui::kNoWindow || !ui::IsWindow(dialog)) {
-      SetBusy(false);
+    // or Disconnect (from the command bar) may have ended this operation and
+    // another one begun. A late answer applies to nothing and leaves the busy
+    // state of whatever runs now alone.
+    if (!IsCurrentOperation(operation)) {
+      LogText(L"The question was answered after its operation had ended: nothing is done\n");
+      return;
+    }
+    if (answer != ui::IDYES || main_dialog == ui::kNoWindow || !ui::IsWindow(dialog)) {
+      EndBusyOperation(operation);
       return;
     }
     transfer_totals = TransferTotals{};

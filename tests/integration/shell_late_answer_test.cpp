@@ -1,0 +1,127 @@
+// A question answered after its operation has ended applies to nothing: the
+// directory question of Receive stays open over Disconnect and a new Connect,
+// and Yes then starts no tree receive on the new connection and leaves the
+// running Connect busy until it has listed the directory.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "operations_app.h"
+#include "support/listing_dialogue.h"
+#include "support/scripted_ftp_server.h"
+
+namespace {
+
+using ftptest::Dialogue;
+using opsint::App;
+
+Dialogue Login(int greeting_delay_ms) {
+  Dialogue d;
+  if (greeting_delay_ms > 0) d.Delay(greeting_delay_ms);
+  d.Reply("220 scripted server").Expect("USER u").Reply("331 Password required.");
+  d.Expect("PASS p").Reply("230 Login successful.");
+  d.Expect("PWD").Reply("257 \"/srv\" is the current directory");
+  d.Expect("HELP").ReplyLines({"214-The following commands are recognized.", " CWD LIST PASV PWD RETR", "214 Help OK."});
+  d.Expect("SYST").Reply("215 UNIX Type: L8");
+  return d;
+}
+
+Dialogue WithListing(Dialogue d, const std::string& line) {
+  d.Expect("PASV").Pasv().Expect("LIST").Reply("150 Here comes the directory listing.").AcceptData();
+  d.DataSend(line + "\r\n").DataClose().Reply("226 Directory send OK.");
+  return d;
+}
+
+// Waits until the topmost modal window is one of this template.
+bool WaitForActive(corvane_test::AutomationClient& client, const std::string& template_name) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < deadline) {
+    auto state = client.RequestValue(R"({"op":"state"})");
+    const ui::json::Value* active = state ? state->Get("active") : nullptr;
+    const ui::json::Value* windows = state ? state->Get("windows") : nullptr;
+    if (active != nullptr && windows != nullptr) {
+      for (const auto& w : windows->array) {
+        const auto* handle = w.Get("handle");
+        const auto* tpl = w.Get("template");
+        if (handle != nullptr && tpl != nullptr && handle->number == active->number && tpl->text == template_name)
+          return true;
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+struct LateCase {
+  const char* name;
+  int greeting_delay_ms;  // of the second connection
+};
+
+class ShellLateAnswerTest : public ::testing::TestWithParam<LateCase> {};
+
+TEST_P(ShellLateAnswerTest, YesAfterDisconnectAndConnectRunsNothingOnTheNewConnection) {
+  const LateCase& c = GetParam();
+  ftptest::ScriptedFtpServer server;
+  server.AddSession(WithListing(Login(0), ftptest::UnixDir("tree")));
+  server.AddSession(WithListing(Login(c.greeting_delay_ms), ftptest::UnixFile("new.txt", 3)));
+  server.set_step_timeout_ms(30000);
+  server.Start();
+  App app;
+  ASSERT_TRUE(app.Start());
+  ASSERT_TRUE(app.SetOptions({opsint::kPassiveMode}));
+  ASSERT_TRUE(app.Connect(server.port(), "u", "p")) << app.LogTail();
+  ASSERT_TRUE(app.SelectNames(2220, {"tree"}));
+  ASSERT_TRUE(app.Command(2320));
+  bool modal = false;
+  ASSERT_TRUE(app.WaitIdle(10000, &modal));
+  ASSERT_TRUE(modal);
+  ASSERT_EQ(app.ActiveText(), "Receive the directory and its contents?");
+
+  // Disconnect and Connect from the command bar while the question is open.
+  auto& client = app.client;
+  const std::string disconnect = client.Request(R"({"op":"bar_button","window":"main_window","command":2620})");
+  ASSERT_TRUE(client.Ok(disconnect)) << disconnect;
+  ASSERT_TRUE(app.WaitIdle());
+  const std::string connect = client.Request(R"({"op":"bar_button","window":"main_window","command":2610})");
+  ASSERT_TRUE(client.Ok(connect)) << connect;
+  ASSERT_TRUE(WaitForActive(client, "DLG_HOST")) << app.LogTail();
+  const std::pair<int, std::string> fields[] = {
+      {106, "127.0.0.1"}, {108, "u"}, {109, "p"}, {110, ""}, {116, std::to_string(server.port())}};
+  for (const auto& [id, value] : fields) ASSERT_TRUE(client.Ok(client.Type("active", id, value)));
+  ASSERT_TRUE(client.Ok(client.Command("active", 1)));
+  // Yes while the new Connect runs (the slow server has not even greeted).
+  ASSERT_EQ(app.ActiveText(), "Receive the directory and its contents?");
+  ASSERT_TRUE(app.AnswerYes());
+
+  // The Connect finishes its listing; nothing else runs.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (app.Items(2230) != std::vector<std::string>{"new.txt"} && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_EQ(app.Items(2230), std::vector<std::string>{"new.txt"}) << app.LogTail();
+  ASSERT_TRUE(app.WaitIdle(10000, &modal));
+  EXPECT_FALSE(modal);
+  // Idle a while longer: a tree receive started late would show by now.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_FALSE(app.Logged("Cannot start the remote operation thread\n")) << app.LogTail();
+  EXPECT_EQ(app.FindLogHolding("directories created"), -1) << "a tree receive ran\n" << app.LogTail();
+  EXPECT_TRUE(app.Enabled(2620));
+  EXPECT_FALSE(app.Enabled(2610));
+  ASSERT_TRUE(app.Command(2650));
+  EXPECT_EQ(client.WaitExit(), 0);
+  ASSERT_TRUE(server.WaitDone());
+  const std::vector<std::string> commands = server.Commands();
+  // Session 1: login, the listing, QUIT; session 2 the same: nothing more.
+  const std::vector<std::string> one = {"USER u", "PASS p", "PWD", "HELP", "SYST", "PASV", "LIST", "QUIT"};
+  std::vector<std::string> expected = one;
+  expected.insert(expected.end(), one.begin(), one.end());
+  EXPECT_EQ(commands, expected) << app.LogTail();
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, ShellLateAnswerTest,
+                         ::testing::Values(LateCase{"Fast", 0}, LateCase{"HalfSecondGreeting", 500},
+                                           LateCase{"SlowGreeting", 5000}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
