@@ -21,7 +21,7 @@ TEST(StartupProcess, HelpAndVersionPrintAndExit) {
   std::string text = help.ReadUntil({}, 10000);
   EXPECT_EQ(help.Wait(10000), 0);
   for (const char* option : {"--root=DIR", "--registry=FILE", "--headless", "--automation=PATH",
-                             "--screen=WxH", "--help", "--version", "-d", "259"}) {
+                             "--screen=WxH", "--log-file=FILE", "--help", "--version", "-d", "259"}) {
     EXPECT_NE(text.find(option), std::string::npos) << option;
   }
 
