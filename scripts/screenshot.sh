@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Takes the screenshots in docs/screenshots/ of Corvane under Xvfb with the Qt
 # display: the main window in the large and small layouts, DLG_INPUT,
-# DLG_OPTIONS, a message box and DLG_HOST (opened by the Connect worker). The program is driven through its automation
+# DLG_OPTIONS, a message box, DLG_HOST (opened by the Connect worker) and the
+# debug window. The program is driven through its automation
 # channel; a fresh device root and registry are used, so nothing of the user's
 # own settings shows.
 #
@@ -112,7 +113,8 @@ run 640x480 "${steps[@]}" "shot main-large" \
 run 640x240 "${steps[@]}" "shot main-small"
 
 # The connected main window with both panes filled: a few files on the device,
-# and pyftpdlib on loopback serving a small tree.
+# and pyftpdlib on loopback serving a small tree; then the debug window (File >
+# Message Log) with the session's lines beside it.
 if [ -x /usr/bin/python3 ] && /usr/bin/python3 -c 'import pyftpdlib' 2>/dev/null; then
   seed=$work/root-connected
   mkdir -p "$seed/Projects" "$seed/Photos" "$seed/Temp"
@@ -136,7 +138,8 @@ if [ -x /usr/bin/python3 ] && /usr/bin/python3 -c 'import pyftpdlib' 2>/dev/null
     "{\"op\":\"type\",\"window\":\"active\",\"id\":116,\"text\":\"$port\"}" \
     '{"op":"type","window":"active","id":108,"text":"anonymous"}' \
     '{"op":"type","window":"active","id":109,"text":"guest@example.test"}' \
-    '{"op":"command","window":"active","id":1}' '{"op":"wait_idle"}' "shot main-connected"
+    '{"op":"command","window":"active","id":1}' '{"op":"wait_idle"}' "shot main-connected" \
+    '{"op":"menu_item","window":"main_window","command":1610}' '{"op":"wait_idle"}' "shot debug-window"
 fi
 echo "screenshots in $out:"
 ls -1 "$out"
