@@ -31,7 +31,7 @@ void AttachDebugWindow(ui::Hwnd window);
 // Forgets the window (it is being destroyed); the lines stay.
 void DetachDebugWindow();
 void SetDebugView(int first_visible, int line_height, int visible_lines);
-// Catches the view up with the lines logged since the last refresh: each
+// Catches the view up with the lines logged since the last paint: each
 // line-down step they asked for moves the first visible line down by one (while
 // it is above the last line). Returns the new first visible line.
 int ApplyDebugLineDowns();

@@ -43,6 +43,9 @@ void Repaint(ui::Hwnd window, int first) {
 }
 
 void Paint(ui::Hwnd window) {
+  // The line-down steps of the lines logged since the last paint are taken
+  // here, once a display frame, and the log may tell the window again.
+  ui::SetScrollPos(window, 0, ApplyDebugLineDowns(), true);
   ui::PaintStruct ps;
   ui::Hdc dc = ui::BeginPaint(window, ps);
   if (dc == ui::kNoDc) return;
@@ -58,9 +61,12 @@ void Paint(ui::Hwnd window) {
   SetDebugView(store.first_visible, line_height, visible);
 }
 
-// New lines from the log: the view catches up at once; the window's paints are
-// paced to one a display frame.
-void Refresh(ui::Hwnd window) { Repaint(window, ApplyDebugLineDowns()); }
+// New lines from the log: a repaint, which the kernel paces to one a display
+// frame; the view catches up when it paints.
+void Refresh(ui::Hwnd window) {
+  ui::InvalidateRect(window, true);
+  ui::UpdateWindow(window);
+}
 
 void Scroll(ui::Hwnd window, unsigned request, int thumb) {
   const DebugLineStore store = DebugLineStoreSnapshot();
