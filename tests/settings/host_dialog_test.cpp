@@ -372,4 +372,39 @@ TEST_F(HostDialogTest, FirewallDialogEditsTheFirewallFieldsAndKeepsThePlainPassw
   }), 0);
 }
 
+// The security choice: shown from the session, offering port 990 with
+// implicit TLS (and 21 again without it), stored by Connect.
+TEST_F(HostDialogTest, SecurityChoiceShowsStoresAndOffersTheImplicitPort) {
+  SessionProfile tls = Session(L"127.0.0.1", L"bob", L"abc");
+  tls.Security = kSecurityImplicit;
+  tls.FtpPort = 990;
+  Save(L"tls", tls);
+  Save(L"plain", Session(L"127.0.0.2"));
+  program_options.Session = L"tls";
+  EXPECT_EQ(RunHost([&](ui::Hwnd dlg) {
+    EXPECT_EQ(ui::ComboCount(dlg, 117), 3);
+    EXPECT_EQ(ui::ComboCurrent(dlg, 117), 2);
+    EXPECT_EQ(Text(dlg, 116), L"990");
+    EXPECT_EQ(Select(dlg, 117, {1}), "");
+    EXPECT_EQ(Text(dlg, 116), L"21");
+    EXPECT_EQ(Select(dlg, 117, {2}), "");
+    EXPECT_EQ(Text(dlg, 116), L"990");
+    // A port of the user's own stays whatever the choice.
+    EXPECT_EQ(Type(dlg, 116, L"2990"), "");
+    EXPECT_EQ(Select(dlg, 117, {0}), "");
+    EXPECT_EQ(Text(dlg, 116), L"2990");
+    EXPECT_EQ(Select(dlg, 117, {1}), "");
+    // Another session shows its own (absent: none).
+    EXPECT_EQ(Type(dlg, 105, L"plain"), "");
+    EXPECT_EQ(ui::ComboCurrent(dlg, 117), 0);
+    EXPECT_EQ(Type(dlg, 105, L"tls"), "");
+    EXPECT_EQ(ui::ComboCurrent(dlg, 117), 2);
+    EXPECT_EQ(Select(dlg, 117, {1}), "");
+    Click(dlg, ui::IDOK);
+  }), 1);
+  EXPECT_EQ(Stored(L"tls").Security, kSecurityExplicit);
+  EXPECT_EQ(Stored(L"tls").FtpPort, 21u);
+  EXPECT_EQ(Stored(L"plain").Security, kSecurityNone);
+}
+
 }  // namespace

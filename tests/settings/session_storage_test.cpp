@@ -155,3 +155,38 @@ TEST_F(SessionStorageTest, NoProgramKeyListsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// "Security": written only for a session that uses it (or used it), so a plain
+// session's key keeps its fifteen values; an absent value is plain FTP, and a
+// value no version writes reads as explicit TLS rather than as none.
+TEST_F(SessionStorageTest, SecurityIsStoredOnlyWhenUsedAndReadsSafely) {
+  session_profile = FilledSession();
+  ASSERT_TRUE(SaveSession(L"work"));
+  registry::Value value;
+  EXPECT_NE(registry::QueryValue(kKey, L"Security", &value), registry::ERROR_SUCCESS);
+  session_profile.Security = kSecurityImplicit;
+  ASSERT_TRUE(LoadSession(L"work"));
+  EXPECT_EQ(session_profile.Security, kSecurityNone) << "absent means none, whatever was shown before";
+
+  session_profile.Security = kSecurityExplicit;
+  ASSERT_TRUE(SaveSession(L"work"));
+  ReloadRegistry();
+  session_profile.Security = kSecurityNone;
+  ASSERT_TRUE(LoadSession(L"work"));
+  EXPECT_EQ(session_profile.Security, kSecurityExplicit);
+
+  // Back to none: the value stays, as 0.
+  session_profile.Security = kSecurityNone;
+  ASSERT_TRUE(SaveSession(L"work"));
+  ASSERT_EQ(registry::QueryValue(kKey, L"Security", &value), registry::ERROR_SUCCESS);
+  EXPECT_EQ(value.type, registry::Type::Dword);
+  EXPECT_EQ(value.dword, 0u);
+
+  registry::SetDword(kKey, L"Security", 7);
+  ASSERT_TRUE(LoadSession(L"work"));
+  EXPECT_EQ(session_profile.Security, kSecurityExplicit);
+}
+
+}  // namespace
