@@ -1,0 +1,143 @@
+// The program with TLS, driven through the automation channel: the security
+// choice in the connection dialog, the question about the servers' self-signed
+// certificate (Trust always, then no question on the next connection), and
+// directory trees sent and received whole through TLS.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "operations_app.h"
+#include "support/real_servers.h"
+#include "support/test_certificates.h"
+
+namespace opsint {
+namespace {
+
+namespace fs = std::filesystem;
+using corvane_test::AutomationClient;
+
+struct Case {
+  std::string server;
+  bool implicit;
+  bool passive;
+};
+
+class FtpsAppTest : public ::testing::TestWithParam<Case> {
+ protected:
+  void SetUp() override {
+    std::string why;
+    if (!ftptest::MakeServerCertificate(app_.client.Dir(), "selfsigned", "DNS:localhost,IP:127.0.0.1", nullptr,
+                                        &pem_, &why))
+      GTEST_SKIP() << why;
+    fs::permissions(app_.client.Dir(), fs::perms::others_exec | fs::perms::group_exec, fs::perm_options::add);
+    ftptest::ServerTls tls{pem_, GetParam().implicit};
+    server_ = GetParam().server == "vsftpd" ? ftptest::StartVsftpd(&why, &tls)
+                                            : ftptest::StartPyftpdlib(&why, &tls);
+    if (!server_) GTEST_SKIP() << why;
+  }
+
+  // Opens the connection dialog, fills it in with the security choice and
+  // presses Connect. The answer of the first wait: modal when a question came.
+  bool OpenConnection(bool* modal) {
+    if (!app_.Command(2610) || !app_.WaitIdle(10000, modal) || !*modal) return false;
+    const std::string choose = R"({"op":"select","window":"active","id":117,"items":[)" +
+                               std::string(GetParam().implicit ? "2" : "1") + "]}";
+    if (!AutomationClient::Ok(app_.client.Request(choose))) return false;
+    const std::pair<int, std::string> fields[] = {{106, "127.0.0.1"},
+                                                  {108, server_->user},
+                                                  {109, server_->password},
+                                                  {110, server_->upload_dir},
+                                                  {116, std::to_string(server_->port)}};
+    for (const auto& [id, value] : fields)
+      if (!AutomationClient::Ok(app_.client.Type("active", id, value))) return false;
+    if (!AutomationClient::Ok(app_.client.Command("active", 1))) return false;
+    return app_.WaitIdle(30000, modal);
+  }
+
+  fs::path Host() const { return server_->upload_host_dir; }
+
+  App app_;
+  fs::path pem_;
+  std::unique_ptr<ftptest::RealServer> server_;
+};
+
+TEST_P(FtpsAppTest, TrustAlwaysThenTreesBothWays) {
+  const char* dirs[] = {"tree", "tree/a", "tree/a/b"};
+  std::vector<std::size_t> sizes = {0, 1, 4095, 4096, 4097, 100000, 3u << 20};
+  while (sizes.size() < 12) sizes.push_back(1000 * sizes.size() + 7);
+  for (std::size_t n = 0; n < sizes.size(); ++n)
+    WriteBytes(app_.Device() / dirs[n % 3] / ("file" + std::to_string(n) + ".bin"),
+               RandomBytes(sizes[n], static_cast<unsigned>(n)));
+  fs::create_directories(app_.Device() / "back");
+  const auto files = TreeFiles(app_.Device() / "tree");
+
+  ASSERT_TRUE(app_.Start());
+  ASSERT_TRUE(app_.SetOptions(GetParam().passive ? std::vector<int>{kPassiveMode} : std::vector<int>{}));
+  bool modal = false;
+  ASSERT_TRUE(OpenConnection(&modal)) << app_.LogTail();
+  ASSERT_TRUE(modal) << app_.LogTail();
+  const std::string question = app_.ActiveText();
+  std::string fingerprint = ftptest::Fingerprint(pem_);
+  ASSERT_EQ(fingerprint.size(), 95u);
+  fingerprint[47] = '\n';
+  EXPECT_NE(question.find(fingerprint), std::string::npos) << question;
+  EXPECT_NE(question.find("Subject: CN=selfsigned"), std::string::npos) << question;
+  ASSERT_TRUE(AutomationClient::Ok(app_.client.Command("active", 3101)));  // Trust always
+  ASSERT_TRUE(app_.WaitIdle(30000, &modal)) << app_.LogTail();
+  ASSERT_FALSE(modal);
+  ASSERT_TRUE(app_.Enabled(2620)) << app_.LogTail();
+  EXPECT_GE(app_.FindLogHolding("TLS connection: TLSv1."), 0) << app_.LogTail();
+
+  // Send the tree.
+  ASSERT_TRUE(app_.SelectNames(2120, {"tree"}));
+  ASSERT_TRUE(app_.Command(2310));
+  ASSERT_TRUE(app_.WaitIdle(10000, &modal));
+  ASSERT_TRUE(modal);
+  ASSERT_TRUE(app_.AnswerYes());
+  ASSERT_TRUE(app_.WaitIdle(120000)) << app_.LogTail();
+  EXPECT_EQ(TreeFiles(Host() / "tree"), files) << app_.LogTail();
+
+  // Receive it back into \back.
+  ASSERT_TRUE(app_.DoubleClick(2120, app_.Positions(2120, {"back"}).at(0)));
+  ASSERT_TRUE(app_.SelectNames(2220, {"tree"}));
+  ASSERT_TRUE(app_.Command(2320));
+  ASSERT_TRUE(app_.WaitIdle(10000, &modal));
+  ASSERT_TRUE(modal);
+  ASSERT_TRUE(app_.AnswerYes());
+  ASSERT_TRUE(app_.WaitIdle(120000)) << app_.LogTail();
+  EXPECT_EQ(TreeFiles(app_.Device() / "back" / "tree"), files) << app_.LogTail();
+
+  // Disconnect and connect again: the remembered certificate asks nothing.
+  ASSERT_TRUE(app_.Command(2620));
+  ASSERT_TRUE(app_.WaitIdle(10000));
+  ASSERT_TRUE(app_.Command(2610));
+  ASSERT_TRUE(app_.WaitIdle(10000, &modal));
+  ASSERT_TRUE(modal);
+  // The password was not saved with the session: typed again (an anonymous
+  // login asks for the e-mail address instead).
+  if (app_.ActiveText() == "Enter your email address:") {
+    ASSERT_TRUE(app_.AnswerPrompt(server_->password));
+    ASSERT_TRUE(app_.WaitIdle(10000, &modal));
+  } else {
+    ASSERT_TRUE(AutomationClient::Ok(app_.client.Type("active", 109, server_->password)));
+  }
+  ASSERT_TRUE(AutomationClient::Ok(app_.client.Command("active", 1)));
+  ASSERT_TRUE(app_.WaitIdle(30000, &modal)) << app_.LogTail();
+  EXPECT_FALSE(modal) << app_.ActiveText() << app_.LogTail();
+  EXPECT_TRUE(app_.Enabled(2620)) << app_.LogTail();
+  EXPECT_GE(app_.FindLogHolding("is the one trusted always"), 0) << app_.LogTail();
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, FtpsAppTest,
+                         ::testing::Values(Case{"pyftpdlib", false, true}, Case{"pyftpdlib", true, false},
+                                           Case{"vsftpd", false, false}, Case{"vsftpd", true, true}),
+                         [](const auto& info) {
+                           return info.param.server + (info.param.implicit ? "Implicit" : "Explicit") +
+                                  (info.param.passive ? "Passive" : "Active");
+                         });
+
+}  // namespace
+}  // namespace opsint
