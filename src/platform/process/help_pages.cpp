@@ -6,6 +6,11 @@
 #include "platform/process/spawn.h"
 #include "platform/text/encoding.h"
 
+// Where the help pages are installed, from the folder that holds the program.
+#ifndef CORVANE_HELP_FROM_BIN
+#define CORVANE_HELP_FROM_BIN "../share/corvane/help"
+#endif
+
 namespace process::detail {
 
 std::filesystem::path FindHelpPage(std::wstring_view name) {
@@ -20,6 +25,9 @@ std::filesystem::path FindHelpPage(std::wstring_view name) {
   const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (!ec) {
     dirs.push_back(exe.parent_path() / "help");
+    // Installed: the data folder beside the program's bin folder.
+    dirs.push_back(exe.parent_path() / CORVANE_HELP_FROM_BIN);
+    // A build folder in the source tree.
     dirs.push_back(exe.parent_path() / ".." / "src" / "resources" / "help");
   }
   for (const auto& dir : dirs) {

@@ -13,8 +13,9 @@ namespace process::detail {
 bool Spawn(const std::vector<std::string>& argv);
 
 // The help page for a help file name ("Corvane.htc" -> "Corvane.htc.html") from
-// $CORVANE_HELP_DIR, the program's help folder or the source tree's; empty when
-// there is none.
+// $CORVANE_HELP_DIR, the program's help folder, the installed help folder
+// (../share/corvane/help from the program's folder) or the source tree's; empty
+// when there is none.
 std::filesystem::path FindHelpPage(std::wstring_view name);
 
 }  // namespace process::detail
