@@ -137,7 +137,9 @@ TEST(ScriptMendsTest, EachRuleInABatchRun) {
     if (dialogue) {
       server.Stop();
       EXPECT_EQ(server.SessionsAccepted(), std::string(c.name).find("no password reaches") != std::string::npos ? 2 : 1);
-      if (!c.commands.empty()) EXPECT_EQ(server.Commands(), c.commands);
+      if (!c.commands.empty()) {
+        EXPECT_EQ(server.Commands(), c.commands);
+      }
     }
   }
 }
