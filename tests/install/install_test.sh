@@ -34,6 +34,10 @@ trap 'rm -rf "$work"' EXIT
 # Nothing of the caller's settings may point the program at other help pages.
 unset CORVANE_HELP_DIR CORVANE_ROOT CORVANE_REGISTRY
 
+# has TEXT PATTERN: grep on a captured text (a pipe into grep -q can kill the
+# writer with SIGPIPE, which pipefail counts as a failure).
+has() { grep -q -- "$2" <<<"$1"; }
+
 build_id() { readelf -n "$1" | sed -n 's/.*Build ID: \([0-9a-f]*\).*/\1/p'; }
 
 # check_tree ROOT PREFIX [DEBUG_ROOT]: the files of an installation whose prefix
@@ -47,16 +51,16 @@ check_tree() {
   local out
   out=$("$bin" --version) || fail "$bin --version failed"
   [ "$out" = "Corvane version $version (CE)" ] || fail "--version printed: $out"
-  "$bin" --help | grep -q -- "--root=DIR" || fail "--help lacks the options"
+  has "$("$bin" --help)" "--root=DIR" || fail "--help lacks the options"
 
   # Stripped, and the debug information found by its build id.
-  readelf -S -W "$bin" | grep -q '\.debug_info' && fail "$bin still holds debug information"
+  has "$(readelf -S -W "$bin")" '\.debug_info' && fail "$bin still holds debug information"
   local id
   id=$(build_id "$bin")
   [ -n "$id" ] || fail "$bin has no build id"
   local debug=$debug_root/lib/debug/.build-id/${id:0:2}/${id:2}.debug
   [ -f "$debug" ] || fail "no debug file $debug"
-  readelf -S -W "$debug" | grep -q '\.debug_info' || fail "$debug holds no debug information"
+  has "$(readelf -S -W "$debug")" '\.debug_info' || fail "$debug holds no debug information"
 
   # Help > Contents (menu command 1510) opens the installed contents page.
   mkdir -p "$work/stub" "$work/dev"
@@ -77,8 +81,8 @@ check_tree() {
   grep -qx 'Icon=corvane' "$top/share/applications/corvane.desktop" || fail "desktop entry Icon"
   local n
   for n in 16 32 48 64 128; do
-    file "$top/share/icons/hicolor/${n}x$n/apps/corvane.png" | grep -q "PNG image data, $n x $n, 8-bit/color RGBA" ||
-      fail "icon ${n}x$n: $(file "$top/share/icons/hicolor/${n}x$n/apps/corvane.png")"
+    out=$(file "$top/share/icons/hicolor/${n}x$n/apps/corvane.png")
+    has "$out" "PNG image data, $n x $n, 8-bit/color RGBA" || fail "icon ${n}x$n: $out"
   done
   grep -q '<svg' "$top/share/icons/hicolor/scalable/apps/corvane.svg" || fail "scalable icon"
 
@@ -120,14 +124,14 @@ case $mode in
     [ "${description%%$'\n'*}" = "two-pane graphical FTP client" ] || fail "Description: $description"
     # Dependencies computed from the binary.
     depends=$(dpkg-deb -f "$deb" Depends)
-    grep -q 'libc6 (>=' <<<"$depends" || fail "Depends: $depends"
-    grep -q 'libstdc++6' <<<"$depends" || fail "Depends: $depends"
-    if ldd "$rel/corvane" | grep -q libQt6Widgets; then
-      grep -q 'libqt6widgets6' <<<"$depends" || fail "Depends: $depends"
+    has "$depends" 'libc6 (>=' || fail "Depends: $depends"
+    has "$depends" 'libstdc++6' || fail "Depends: $depends"
+    if has "$(ldd "$rel/corvane")" libQt6Widgets; then
+      has "$depends" 'libqt6widgets6' || fail "Depends: $depends"
     fi
     contents=$(dpkg-deb -c "$deb")
-    grep -q ' \./usr/bin/corvane$' <<<"$contents" || fail "no /usr/bin/corvane in the package"
-    grep -q '/usr/lib/debug' <<<"$contents" && fail "debug information in the main package"
+    has "$contents" ' \./usr/bin/corvane$' || fail "no /usr/bin/corvane in the package"
+    has "$contents" '/usr/lib/debug' && fail "debug information in the main package"
     [ "$(dpkg-deb -f "$dbg" Depends)" = "corvane (= $version)" ] || fail "dbgsym Depends"
     # Installed by dpkg into a scratch root where dpkg may run here, else unpacked.
     scratch=$work/root
@@ -135,7 +139,7 @@ case $mode in
     touch "$scratch/var/lib/dpkg/status"
     if dpkg --root="$scratch" --log=/dev/null --force-not-root --force-depends --force-script-chrootless \
       -i "$deb" "$dbg" >"$work/dpkg.out" 2>&1; then
-      dpkg --root="$scratch" -s corvane | grep -q '^Status: install ok installed' || fail "dpkg status"
+      has "$(dpkg --root="$scratch" -s corvane)" '^Status: install ok installed' || fail "dpkg status"
       echo "installed with dpkg --root"
     else
       echo "dpkg --root not possible here ($(tail -1 "$work/dpkg.out")); unpacking with dpkg -x"
