@@ -1,6 +1,6 @@
 # What `cmake --install` puts where, and the Debian package made from it.
 #
-# Component Runtime: the program (stripped), its help pages, the desktop entry,
+# Component Runtime: the program and its Qt display module (stripped), its help pages, the desktop entry,
 # the icons, the AppStream metainfo and the man page. Component Debug: the
 # program's debug information, in the build-id tree that gdb and debuginfod
 # look in (lib/debug/.build-id/xx/yyyy.debug).
@@ -54,6 +54,12 @@ else()
 endif()
 
 install(TARGETS corvane RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
+# The Qt display module, loaded at run time from ../lib/corvane/ beside the
+# program's folder (a fixed place, not the multiarch library folder).
+set(CORVANE_MODULE_DEST lib/corvane)
+if(TARGET corvane_qt_module)
+  install(TARGETS corvane_qt_module LIBRARY DESTINATION ${CORVANE_MODULE_DEST} COMPONENT Runtime)
+endif()
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/src/resources/help/ DESTINATION ${CORVANE_HELP_DEST} COMPONENT Runtime)
 install(FILES ${_pkg}/corvane.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT Runtime)
 install(FILES ${_out}/org.corvane.Corvane.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT Runtime)
@@ -63,6 +69,9 @@ install(DIRECTORY ${_out}/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/ico
 # Debug component, taken from the unstripped build. Each entry: the target and
 # its folder under the prefix.
 set(CORVANE_STRIPPED_TARGETS "corvane|${CMAKE_INSTALL_BINDIR}")
+if(TARGET corvane_qt_module)
+  list(APPEND CORVANE_STRIPPED_TARGETS "corvane_qt_module|${CORVANE_MODULE_DEST}")
+endif()
 foreach(entry ${CORVANE_STRIPPED_TARGETS})
   string(REPLACE "|" ";" entry "${entry}")
   list(GET entry 0 target)

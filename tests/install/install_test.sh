@@ -8,11 +8,12 @@
 #                                                then the package installed into a scratch root
 #
 # Each installed tree is checked the same way: the program runs --version, is
-# stripped with its debug information beside it, finds its help pages from where
-# it is installed (Help > Contents through the automation channel), the desktop
+# stripped with its debug information beside it, finds its help pages and its
+# display module from where it is installed (Help > Contents through the
+# automation channel; a display run on Qt's offscreen platform), the desktop
 # entry, the icons, the metainfo and the man page.
 set -euo pipefail
-mode=$1 src=$2 rel=$3 version=${4:-}
+mode=$1 src=$2 rel=$(realpath -m "$3") version=${4:-}
 
 fail() {
   echo "FAIL: $*" >&2
@@ -60,7 +61,7 @@ check_tree() {
   [ -n "$id" ] || fail "$bin has no build id"
   local debug=$debug_root/lib/debug/.build-id/${id:0:2}/${id:2}.debug
   [ -f "$debug" ] || fail "no debug file $debug"
-  has "$(readelf -S -W "$debug")" '\.debug_info' || fail "$debug holds no debug information"
+  has "$(readelf -S -W "$debug" 2>/dev/null)" '\.debug_info' || fail "$debug holds no debug information"
 
   # Help > Contents (menu command 1510) opens the installed contents page.
   mkdir -p "$work/stub" "$work/dev"
@@ -75,6 +76,20 @@ check_tree() {
   local page
   page=$(cat "$work/opened" 2>/dev/null) || fail "Help > Contents opened nothing: $(cat "$work/automation.out")"
   [ "$page" = "$(realpath "$top/share/corvane/help/Corvane.htc.html")" ] || fail "Help > Contents opened '$page'"
+
+  # The Qt display module, when the build has one, is found and loaded from
+  # where it is installed (offscreen: no display server needed).
+  if [ -f "$rel/corvane-qt.so" ]; then
+    local module=$top/lib/corvane/corvane-qt.so
+    [ -f "$module" ] || fail "no display module at $module"
+    has "$(readelf -S -W "$module")" '\.debug_info' && fail "$module still holds debug information"
+    printf '%s\n' '{"op":"wait_idle"}' |
+      QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work" timeout 60 "$bin" --root="$work/dev" \
+        --registry="$work/reg.reg" --automation=- >"$work/display.out" 2>"$work/display.err" ||
+      fail "the display run failed: $(cat "$work/display.err")"
+    has "$(cat "$work/display.err")" "running headless" && fail "the display module was not used: $(cat "$work/display.err")"
+    has "$(cat "$work/display.out")" '"ok":true' || fail "the display run answered nothing: $(cat "$work/display.err")"
+  fi
 
   desktop-file-validate "$top/share/applications/corvane.desktop" || fail "desktop entry"
   grep -qx 'GenericName=FTP Client' "$top/share/applications/corvane.desktop" || fail "desktop entry GenericName"
@@ -126,21 +141,25 @@ case $mode in
     depends=$(dpkg-deb -f "$deb" Depends)
     has "$depends" 'libc6 (>=' || fail "Depends: $depends"
     has "$depends" 'libstdc++6' || fail "Depends: $depends"
-    if has "$(ldd "$rel/corvane")" libQt6Widgets; then
+    if [ -f "$rel/corvane-qt.so" ]; then
       has "$depends" 'libqt6widgets6' || fail "Depends: $depends"
     fi
     contents=$(dpkg-deb -c "$deb")
     has "$contents" ' \./usr/bin/corvane$' || fail "no /usr/bin/corvane in the package"
     has "$contents" '/usr/lib/debug' && fail "debug information in the main package"
     [ "$(dpkg-deb -f "$dbg" Depends)" = "corvane (= $version)" ] || fail "dbgsym Depends"
-    # Installed by dpkg into a scratch root where dpkg may run here, else unpacked.
+    # Installed by dpkg into a scratch root where dpkg may run here, else
+    # unpacked. Only unpacked, not configured: the maintainer scripts (an
+    # ldconfig call CPack adds for the module under /usr/lib) would run on this
+    # machine, not in the scratch root.
     scratch=$work/root
     mkdir -p "$scratch/var/lib/dpkg/info" "$scratch/var/lib/dpkg/updates"
     touch "$scratch/var/lib/dpkg/status"
-    if dpkg --root="$scratch" --log=/dev/null --force-not-root --force-depends --force-script-chrootless \
-      -i "$deb" "$dbg" >"$work/dpkg.out" 2>&1; then
-      has "$(dpkg --root="$scratch" -s corvane)" '^Status: install ok installed' || fail "dpkg status"
-      echo "installed with dpkg --root"
+    if dpkg --root="$scratch" --log=/dev/null --force-not-root --force-depends \
+      --unpack "$deb" "$dbg" >"$work/dpkg.out" 2>&1; then
+      has "$(dpkg --root="$scratch" -s corvane)" '^Status: install ok unpacked' || fail "dpkg status"
+      has "$(dpkg --root="$scratch" -L corvane)" '^/usr/bin/corvane$' || fail "dpkg -L"
+      echo "installed with dpkg --root --unpack"
     else
       echo "dpkg --root not possible here ($(tail -1 "$work/dpkg.out")); unpacking with dpkg -x"
       dpkg -x "$deb" "$scratch"
