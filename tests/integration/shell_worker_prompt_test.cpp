@@ -92,7 +92,9 @@ TEST_P(ShellWorkerPromptTest, OptionsOverTheWorkersPromptStaysOpenWithItsInput) 
   bool modal = true;
   ASSERT_TRUE(app.WaitIdle(10000, &modal));
   EXPECT_FALSE(modal);
-  if (!c.abort) EXPECT_EQ(opsint::ReadBytes(app.Device() / "b.txt"), "hello");
+  if (!c.abort) {
+    EXPECT_EQ(opsint::ReadBytes(app.Device() / "b.txt"), "hello");
+  }
   ASSERT_TRUE(app.Command(2650));
   ASSERT_EQ(client.WaitExit(), 0);
   registry::SetFile(client.RegistryFile());

@@ -293,7 +293,9 @@ TEST_F(ThreadsTest, AWorkersPromptEndsAndReturnsOnItsOwnUnderAWindowOpenedLater)
     EXPECT_EQ(options_text_after, L"verbose");
     EXPECT_EQ(options_result.load(), 3);
     EXPECT_EQ(worker_done.load(), !c.abort);
-    if (!c.abort) EXPECT_EQ(worker_result.load(), 3);
+    if (!c.abort) {
+      EXPECT_EQ(worker_result.load(), 3);
+    }
     EXPECT_FALSE(ui::IsWindow(prompt));
     EXPECT_TRUE(ui::ModalWindows().empty());
     EXPECT_TRUE(ui::IsWindowEnabled(owner));
