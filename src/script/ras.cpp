@@ -149,7 +149,10 @@ void OnRasDialEvent(ui::WParam wparam, ui::LParam lparam) {
     if (ras::IsDialUpLink(dial_handle)) ras_connection = dial_handle;
     ScriptDialEnded(true);
   } else if (static_cast<unsigned long>(state) == kStateDisconnected) {
+    // Disconnected while dialling is a failed dial: the script goes on.
+    const bool was_dialling = dial_pending;
     Release();
+    if (was_dialling) ScriptDialEnded(false);
   }
 }
 

@@ -222,6 +222,7 @@ void RunLine(int command, const ScriptLine& line) {
       EndScript(Ending::Quit);
       return;
     case SCRIPT_RASDIAL: {
+      if (!HasArgument(line, L"a phone-book entry")) break;
       const std::wstring entry = Arg(line, 0);
       LogPrint(L"Script RasDial - connecting to %s", entry);
       const unsigned long result = RasDialEntry(entry, Arg(line, 1), Arg(line, 2));
