@@ -42,6 +42,8 @@ void EnableConnectControls(bool enable) {
 
 void ScriptGetWorker(std::wstring remote_name, std::wstring local_name, std::wstring local_dir,
                      ScriptStepEnd end) {
+  // Abort can stop the script's transfer like any other.
+  SetAbortEnabled(true);
   std::wstring short_name;
   if (local_name.empty()) {
     recvuniq(local_name, short_name, AfterLastSlash(remote_name), local_dir);
@@ -59,6 +61,7 @@ void ScriptGetWorker(std::wstring remote_name, std::wstring local_name, std::wst
 
 void ScriptPutWorker(std::wstring local_dir, std::wstring local_name, std::wstring remote_name,
                      ScriptStepEnd end) {
+  SetAbortEnabled(true);
   LogPrint(L"Sending %s as %s", local_name, remote_name);
   const wchar_t* form = program_options.store_unique ? L"STOU %s" : L"STOR %s";
   const int result = DoPut(ctrl_skt, local_dir, text::Format(form, remote_name), local_name,
@@ -67,6 +70,7 @@ void ScriptPutWorker(std::wstring local_dir, std::wstring local_name, std::wstri
 }
 
 void ScriptCdWorker(std::wstring directory, ScriptStepEnd end) {
+  SetAbortEnabled(true);
   const int result = DoCwd(ctrl_skt, directory);
   if (result == 2) DoDirList();
   Finish(end, result == 2);
