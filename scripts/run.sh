@@ -4,5 +4,5 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/deps.sh
-./scripts/release_build.sh corvane
+./scripts/release_build.sh
 exec ./build/corvane "$@"
