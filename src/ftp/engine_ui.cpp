@@ -1,6 +1,7 @@
 #include "ftp/engine_ui.h"
 
 #include "platform/text/format.h"
+#include "platform/threads/threads.h"
 #include "platform/ui/ui.h"
 #include "settings/program_options.h"
 #include "shell/app.h"
@@ -9,6 +10,19 @@
 void ShowByteCount(int field, std::uint64_t bytes) {
   if (main_dialog == ui::kNoWindow) return;
   ui::SetDlgItemText(main_dialog, field, text::Format(L"%lu", bytes));
+}
+
+namespace {
+// How often the window kernel hands a worker's changes to the display.
+constexpr unsigned long kDisplayBatchMs = 20;
+}  // namespace
+
+void ByteCountField::Show(std::uint64_t bytes) {
+  const unsigned long now = threads::TickCount();
+  if (shown_ && now - last_ms_ < kDisplayBatchMs) return;
+  shown_ = true;
+  last_ms_ = now;
+  ShowByteCount(field_, bytes);
 }
 
 void ClearByteCount(int field) {

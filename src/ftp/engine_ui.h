@@ -13,6 +13,20 @@ constexpr int kSentBytesField = 2530;
 // Shows a running byte count ("%lu"), or empties the field.
 void ShowByteCount(int field, std::uint64_t bytes);
 void ClearByteCount(int field);
+// The running byte count of one transfer: the first count is shown at once,
+// later ones when the display would take them (it takes a worker's changes at
+// most every 20 ms), so a piece costs no formatting and no window call.
+class ByteCountField {
+ public:
+  explicit ByteCountField(int field) : field_(field) {}
+  void Show(std::uint64_t bytes);
+  void Clear() { ClearByteCount(field_); }
+
+ private:
+  const int field_;
+  bool shown_ = false;
+  unsigned long last_ms_ = 0;
+};
 // The success and failure sounds, played only with the Bell option.
 void PlaySuccessSound();
 void PlayFailureSound();

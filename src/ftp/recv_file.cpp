@@ -1,4 +1,6 @@
 // RecvFileData: the data connection into a local file, 4000 bytes a call.
+#include <optional>
+
 #include "ftp/connection.h"
 #include "ftp/engine_ui.h"
 #include "ftp/transfer.h"
@@ -63,6 +65,10 @@ int RecvFileData(int data, std::wstring_view dir, std::wstring_view name,
   int recv_error = 0;
   bool write_failed = false;
   bool last_piece_full = false;
+  ByteCountField count_field(kReceivedBytesField);
+  // Pieces go straight into the file's write buffer: no copy, no lock per piece.
+  std::optional<files::BufferWriter> writer;
+  if (file_open) writer.emplace(recv_file);
   while (!abort_requested) {
     // A data connection that goes quiet for the reply time-out is given up.
     // After a full piece more data is most likely waiting, so the wait is
@@ -75,23 +81,32 @@ int RecvFileData(int data, std::wstring_view dir, std::wstring_view name,
         break;
       }
     }
-    int got = net::Recv(data, transfer_buffer, kReceivePiece);
+    // Without a file (or after a failed write) the data is drained through
+    // the transfer buffer.
+    const bool writing = file_open && !write_failed;
+    char* target = writing ? writer->Room(kReceivePiece) : transfer_buffer;
+    const std::uint32_t room_error = target == nullptr ? WriteError() : 0;
+    int got = net::Recv(data, target != nullptr ? target : transfer_buffer, kReceivePiece);
     last_piece_full = got == kReceivePiece;
     if (got <= 0) {
       recv_failed = got < 0;
       recv_error = net::LastError();
       break;
     }
-    if (file_open && !write_failed &&
-        files::Write(recv_file, transfer_buffer, static_cast<std::size_t>(got)) != got) {
-      // A full or failing device must not let a cut file pass as received.
-      last_receive.write_error = WriteError();
-      LogPrint(L"Failed to write file %s (%u)", name, last_receive.write_error);
-      write_failed = true;
+    if (writing) {
+      if (target == nullptr) {
+        // A full or failing device must not let a cut file pass as received.
+        last_receive.write_error = room_error;
+        LogPrint(L"Failed to write file %s (%u)", name, last_receive.write_error);
+        write_failed = true;
+      } else {
+        writer->Commit(static_cast<std::size_t>(got));
+      }
     }
     total += got;
-    ShowByteCount(kReceivedBytesField, static_cast<std::uint64_t>(total));
+    count_field.Show(static_cast<std::uint64_t>(total));
   }
+  writer.reset();
 
   long end = static_cast<long>(threads::TickCount() / 1000);
   if (file_open) {

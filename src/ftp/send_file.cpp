@@ -26,6 +26,7 @@ int SendFileData(int data, std::wstring_view dir, std::wstring_view name) {
   const int piece = std::min(EffectiveTransSize(), kTransferBufferSize);
   std::int64_t total = 0;
   bool failed = false;
+  ByteCountField count_field(kSentBytesField);
   for (;;) {
     // Straight from the file's buffer: one copy less than through the
     // transfer buffer.
@@ -39,7 +40,7 @@ int SendFileData(int data, std::wstring_view dir, std::wstring_view name) {
     if (got == 0) break;
     int sent = SendAll(data, bytes, static_cast<int>(got));
     total += sent;
-    ShowByteCount(kSentBytesField, static_cast<std::uint64_t>(total));
+    count_field.Show(static_cast<std::uint64_t>(total));
     // A connection that refused one piece refuses the rest: stop offering them
     // and report the transfer as failed.
     if (sent < got) {

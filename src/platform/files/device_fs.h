@@ -81,6 +81,28 @@ long Write(Handle h, const void* buffer, std::size_t size);  // bytes, -1 error
 bool Close(Handle h);
 std::int64_t Size(Handle h);
 
+// Writing without a copy: data received straight into an open file's write
+// buffer. Room gives space for up to size bytes (at most 64 KiB) after the
+// bytes buffered so far; Commit counts the first n of them as written. The
+// writer keeps the file to itself while it lives, so a piece costs no lock:
+// other calls on the handle (Write, Close) wait until it is gone.
+class BufferWriter {
+ public:
+  explicit BufferWriter(Handle h);  // ok() false (LastError set) for an unknown handle
+  ~BufferWriter();
+  BufferWriter(const BufferWriter&) = delete;
+  BufferWriter& operator=(const BufferWriter&) = delete;
+  bool ok() const { return file_ != nullptr; }
+  // nullptr with LastError set when the buffered bytes cannot be written out
+  // to make room (a full device), or after such a failure.
+  char* Room(std::size_t size);
+  void Commit(std::size_t n);
+
+ private:
+  struct File;
+  File* file_ = nullptr;
+};
+
 struct SystemTime {
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
 };

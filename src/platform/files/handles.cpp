@@ -287,6 +287,44 @@ bool Close(Handle h) {
   return ok;
 }
 
+struct BufferWriter::File {
+  std::shared_ptr<OpenFile> open;
+  std::unique_lock<std::mutex> lock;
+};
+
+BufferWriter::BufferWriter(Handle h) {
+  auto f = Find(h);
+  if (!f) {
+    detail::Fail(ERROR_INVALID_HANDLE);
+    return;
+  }
+  file_ = new File{f, std::unique_lock<std::mutex>(f->mutex)};
+}
+
+BufferWriter::~BufferWriter() { delete file_; }
+
+char* BufferWriter::Room(std::size_t size) {
+  if (file_ == nullptr || size > kBufferSize / 4) {
+    detail::Fail(file_ == nullptr ? ERROR_INVALID_HANDLE : ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  OpenFile& f = *file_->open;
+  if (f.mode == OpenFile::Mode::Reading && !Settle(f)) return nullptr;
+  if (f.behind_error != 0) {
+    detail::Fail(f.behind_error, f.host);
+    return nullptr;
+  }
+  if (f.end + size > kBufferSize && !HandOver(f)) return nullptr;
+  return BufferOf(f) + f.end;
+}
+
+void BufferWriter::Commit(std::size_t n) {
+  if (file_ == nullptr || n == 0) return;
+  OpenFile& f = *file_->open;
+  f.end += std::min(n, kBufferSize - f.end);
+  f.mode = OpenFile::Mode::Writing;
+}
+
 std::int64_t Size(Handle h) {
   auto f = Find(h);
   if (!f) {

@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 
+#include <cstring>
+#include <optional>
 #include <vector>
 
 #include "device_root.h"
@@ -200,27 +202,51 @@ std::string Pattern(std::size_t size) {
   return bytes;
 }
 
-bool WritePieces(files::Handle h, const std::string& bytes, std::size_t from, std::size_t to) {
+// Writes bytes [from, to) in pieces of 4000 with Write, or received in place
+// through a BufferWriter: room for 4000 asked each time, the piece filled and
+// committed.
+bool WritePieces(files::Handle h, const std::string& bytes, std::size_t from, std::size_t to,
+                 bool in_place = false) {
+  std::optional<files::BufferWriter> writer;
+  if (in_place) {
+    writer.emplace(h);
+    if (!writer->ok()) return false;
+  }
   for (std::size_t at = from; at < to; at += 4000) {
     const std::size_t n = std::min<std::size_t>(4000, to - at);
-    if (files::Write(h, bytes.data() + at, n) != static_cast<long>(n)) return false;
+    if (in_place) {
+      char* room = writer->Room(4000);
+      if (room == nullptr) return false;
+      std::memcpy(room, bytes.data() + at, n);
+      writer->Commit(n);
+    } else if (files::Write(h, bytes.data() + at, n) != static_cast<long>(n)) {
+      return false;
+    }
   }
   return true;
 }
 
 TEST_F(FilesTest, FileLargerThanManyBuffersIsWrittenInOrder) {
-  // Several megabytes go through the background writer; a size query and a
-  // read in the middle see every byte handed over so far.
-  const std::string bytes = Pattern(5 * 1024 * 1024 + 123);
-  files::Handle h = files::Open(L"\\big.bin", files::Access::ReadWrite, files::Disposition::CreateAlways);
-  ASSERT_NE(files::kInvalidHandle, h);
-  ASSERT_TRUE(WritePieces(h, bytes, 0, 2 * 1024 * 1024));
-  EXPECT_EQ(2 * 1024 * 1024, files::Size(h));
-  char c = 'x';
-  EXPECT_EQ(0, files::Read(h, &c, 1));  // at the end
-  ASSERT_TRUE(WritePieces(h, bytes, 2 * 1024 * 1024, bytes.size()));
-  ASSERT_TRUE(files::Close(h));
-  EXPECT_TRUE(HostRead(root_ / "big.bin") == bytes);
+  // Several megabytes go through the background writer, written or received
+  // in place; a size query and a read in the middle see every byte handed over
+  // so far, and an ordinary write after the in-place ones lands after them.
+  for (bool in_place : {false, true}) {
+    SCOPED_TRACE(in_place ? "in place" : "Write");
+    const std::string bytes = Pattern(5 * 1024 * 1024 + 123);
+    files::Handle h = files::Open(L"\\big.bin", files::Access::ReadWrite, files::Disposition::CreateAlways);
+    ASSERT_NE(files::kInvalidHandle, h);
+    ASSERT_TRUE(WritePieces(h, bytes, 0, 2 * 1024 * 1024, in_place));
+    EXPECT_EQ(2 * 1024 * 1024, files::Size(h));
+    char c = 'x';
+    EXPECT_EQ(0, files::Read(h, &c, 1));  // at the end
+    ASSERT_TRUE(WritePieces(h, bytes, 2 * 1024 * 1024, bytes.size() - 100, in_place));
+    ASSERT_TRUE(WritePieces(h, bytes, bytes.size() - 100, bytes.size(), false));
+    ASSERT_TRUE(files::Close(h));
+    EXPECT_TRUE(HostRead(root_ / "big.bin") == bytes);
+  }
+  files::BufferWriter closed(12345);
+  EXPECT_FALSE(closed.ok());
+  EXPECT_EQ(files::ERROR_INVALID_HANDLE, files::LastError());
 }
 
 TEST_F(FilesTest, LargeFileReadInPiecesOfEverySizeComesBackWhole) {
@@ -286,14 +312,14 @@ TEST_F(FilesTest, ReadInPlaceHandsOutTheFileInOrderAndMixesWithRead) {
 
 // Run in a child process: writes bytes under a 1 MiB file size limit. 0 when
 // the failure was reported as a full disk and the first 1 MiB is intact.
-int WriteUnderSizeLimit(const std::string& bytes, const std::filesystem::path& host) {
+int WriteUnderSizeLimit(const std::string& bytes, const std::filesystem::path& host, bool in_place) {
   constexpr rlim_t kLimit = 1024 * 1024;
   signal(SIGXFSZ, SIG_IGN);
   const rlimit limit{kLimit, kLimit};
   if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 10;
   files::Handle h = files::Open(L"\\limited.bin", files::Access::Write, files::Disposition::CreateAlways);
   if (h == files::kInvalidHandle) return 11;
-  const bool written = WritePieces(h, bytes, 0, bytes.size());
+  const bool written = WritePieces(h, bytes, 0, bytes.size(), in_place);
   const std::uint32_t write_error = files::LastError();
   const bool closed = files::Close(h);
   const std::uint32_t close_error = files::LastError();
@@ -309,9 +335,13 @@ TEST_F(FilesTest, BackgroundWriteFailureIsReportedAndKeepsWhatWasWritten) {
   // A file size limit makes a background write fail part-way; the failure
   // must reach the writer while it is still writing, Close must report it
   // too, and the bytes before it stay as written.
+  // The same when the pieces are received in place.
   const std::string bytes = Pattern(4 * 1024 * 1024);
   const auto host = root_ / "limited.bin";
-  EXPECT_EXIT(std::exit(WriteUnderSizeLimit(bytes, host)), ::testing::ExitedWithCode(0), "");
+  for (bool in_place : {false, true}) {
+    SCOPED_TRACE(in_place ? "in place" : "Write");
+    EXPECT_EXIT(std::exit(WriteUnderSizeLimit(bytes, host, in_place)), ::testing::ExitedWithCode(0), "");
+  }
 }
 
 }  // namespace
