@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -209,6 +210,12 @@ void ScriptedFtpServer::Run() {
     while (!stopping_ && control < 0) {
       pollfd p{listener_, POLLIN, 0};
       if (poll(&p, 1, kPollSliceMs) > 0) control = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+      // Replies go out at once: short replies held back for an ACK cost tens of
+      // milliseconds per command.
+      if (control >= 0) {
+        int one = 1;
+        setsockopt(control, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+      }
     }
     if (control < 0) break;
     ++sessions_accepted_;

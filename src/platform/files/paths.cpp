@@ -1,4 +1,5 @@
 // Device paths: lexical normalisation and the mapping to host paths.
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <system_error>
@@ -45,7 +46,9 @@ bool ValidName(std::wstring_view name) {
 }
 
 // The entry of dir whose name equals name without regard to case: the exact
-// name when it exists, else the first that matches, else name itself.
+// name when it exists, else the first that matches, else name itself. Letters
+// fold as ASCII only, so the UTF-8 bytes can be compared as they are; a large
+// directory then costs one cheap pass and no conversions.
 std::string HostName(const std::filesystem::path& dir, std::wstring_view name, bool* found) {
   std::string exact = text::ToUtf8(name);
   struct stat st {};
@@ -53,16 +56,20 @@ std::string HostName(const std::filesystem::path& dir, std::wstring_view name, b
     *found = true;
     return exact;
   }
-  std::error_code ec;
-  for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string candidate = it->path().filename().string();
-    if (text::EqualsNoCase(text::FromUtf8(candidate), name)) {
+  *found = false;
+  DIR* d = opendir(dir.c_str());
+  if (d == nullptr) return exact;
+  std::string match = exact;
+  while (const dirent* e = readdir(d)) {
+    const std::string_view candidate(e->d_name);
+    if (candidate.size() == exact.size() && text::EqualsNoCase(candidate, exact)) {
       *found = true;
-      return candidate;
+      match.assign(candidate);
+      break;
     }
   }
-  *found = false;
-  return exact;
+  closedir(d);
+  return match;
 }
 
 }  // namespace
