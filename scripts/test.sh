@@ -18,4 +18,12 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 cd build-test
+rm -rf release/deb
 ctest --output-on-failure -j "$(nproc)" "$@"
+# The Debian packages the install tests built and checked.
+for deb in release/deb/*.deb; do
+  [ -f "$deb" ] || continue
+  echo "== $deb"
+  dpkg-deb -I "$deb"
+  dpkg-deb -c "$deb"
+done

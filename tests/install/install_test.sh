@@ -5,7 +5,8 @@
 #   install_test.sh prefix  SRC REL VERSION      cmake --install --prefix into a scratch folder
 #   install_test.sh destdir SRC REL VERSION      DESTDIR=scratch cmake --install (prefix /usr/local)
 #   install_test.sh deb     SRC REL VERSION      cpack -G DEB, the packages' fields and files,
-#                                                then the package installed into a scratch root
+#                                                then the package installed into a scratch root;
+#                                                the checked packages are kept in REL/deb/
 #
 # Each installed tree is checked the same way: the program runs --version, is
 # stripped with its debug information beside it, finds its help pages and its
@@ -166,6 +167,9 @@ case $mode in
       dpkg -x "$dbg" "$scratch"
     fi
     check_tree "$scratch" /usr
+    # Kept for scripts/test.sh, which lists them in its output.
+    mkdir -p "$rel/deb"
+    cp "$deb" "$dbg" "$rel/deb/"
     ;;
   *)
     fail "unknown mode $mode"
