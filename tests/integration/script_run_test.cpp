@@ -1,5 +1,6 @@
 // Scripts run with an automation channel: a step waits for an operation the
-// user started, and the program stays open at the end of the script.
+// user started; a received file is listed only in the directory it went to;
+// the program stays open at the end of the script.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -36,6 +37,35 @@ std::string WriteScript(App& app, const std::string& text) {
   return path;
 }
 
+bool HoldsText(const shellapp::Value& v, const std::string& text) {
+  if (v.type == shellapp::Value::Type::String) return v.text == text;
+  for (const auto& item : v.array) {
+    if (HoldsText(item, text)) return true;
+  }
+  for (const auto& [key, item] : v.object) {
+    if (HoldsText(item, text)) return true;
+  }
+  return false;
+}
+
+bool RowsHold(App& app, int id, const std::string& name) {
+  auto c = app.Control(app.MainDialog(), id);
+  const shellapp::Value* rows = c ? c->Get("rows") : nullptr;
+  return rows != nullptr && HoldsText(*rows, name);
+}
+
+// The registry of StartWith, and the program started without waiting until it
+// is idle (it is not while its script runs).
+bool StartRunning(App& app, const std::vector<std::string>& lines, const std::vector<std::string>& args) {
+  {
+    std::ofstream reg(app.RegistryFile());
+    reg << "Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\Software\\Brenlow\\Corvane]\n"
+        << "\"MailAddr\"=\"tester@example.invalid\"\n";
+    for (const auto& l : lines) reg << l << "\n";
+  }
+  return app.Start(args);
+}
+
 TEST(ScriptRunTest, AStepWaitsForTheOperationTheUserStarted) {
   // The dial takes a while; meanwhile the user re-lists the remote side (Enter
   // in its pattern box) against a server slow to answer. The CD after the dial
@@ -62,6 +92,33 @@ TEST(ScriptRunTest, AStepWaitsForTheOperationTheUserStarted) {
   server.Stop();
   EXPECT_EQ(server.Failures(), std::vector<std::string>{}) << app.Dump();
   EXPECT_TRUE(app.Running());
+}
+
+
+TEST(ScriptRunTest, AReceivedFileIsListedOnlyInTheDirectoryItWentTo) {
+  ftptest::ScriptedFtpServer server;
+  Dialogue d = LoggedIn();
+  d.Expect("TYPE I").Reply("200 ok").Expect("PASV").Pasv().Expect("RETR here.bin").Reply("150 sending");
+  d.AcceptData().DataSend("here").DataClose().Reply("226 done");
+  d.Expect("PASV").Pasv().Expect("RETR late.bin").Reply("150 sending");
+  d.AcceptData().Delay(1500).DataSend("late").DataClose().Reply("226 done");
+  server.AddSession(d);
+  server.Start();
+  App app;
+  std::filesystem::create_directories(app.Root() / "Inbox");
+  const std::string script = WriteScript(app, "LCD \\Inbox\nCONNECT s joe pw\nGET here.bin\nGET late.bin\n");
+  ASSERT_TRUE(StartRunning(app, SessionLines(server.port()), {script})) << app.Dump();
+  ASSERT_TRUE(app.WaitForLog("RETR late.bin", 20000)) << app.Dump();
+  // here.bin went to the directory shown and is listed there.
+  EXPECT_TRUE(RowsHold(app, 2130, "here.bin")) << app.Dump();
+  // The user moves to the root ("..", the first item) while late.bin is coming.
+  ASSERT_TRUE(App::Ok(app.Request(R"({"op":"double_click","window":"main_dialog","id":2120,"item":0})")))
+      << app.Dump();
+  ASSERT_TRUE(app.WaitForLog("Script ended: 4 lines run, 0 failed", 20000)) << app.Dump();
+  ASSERT_TRUE(app.WaitIdle());
+  EXPECT_TRUE(std::filesystem::exists(app.Root() / "Inbox" / "late.bin"));
+  EXPECT_EQ(app.Text(app.MainDialog(), 2110).find("Inbox"), std::string::npos) << app.Dump();
+  EXPECT_FALSE(RowsHold(app, 2130, "late.bin")) << app.Dump();
 }
 
 }  // namespace

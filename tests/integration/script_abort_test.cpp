@@ -1,0 +1,101 @@
+// Abort during a script's GET of a large file served slowly: the script ends
+// with a log line, "&Script..." is enabled again and the next command works.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "shell_app.h"
+
+namespace {
+
+using shellapp::App;
+using shellapp::Count;
+using shellapp::CountContaining;
+
+constexpr int kMenuScript = 2637;
+
+// pyftpdlib moving 64 KiB a second; killed by the destructor.
+class SlowServer {
+ public:
+  explicit SlowServer(const std::filesystem::path& root) {
+    if (system("/usr/bin/python3 -c 'import pyftpdlib' >/dev/null 2>&1") != 0) return;
+    int out[2];
+    if (pipe(out) != 0) return;
+    const std::string script = std::string(CORVANE_SOURCE_DIR) + "/tests/script/slow_ftpd.py";
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(out[1], 1);
+      close(out[0]);
+      execl("/usr/bin/python3", "python3", script.c_str(), root.c_str(), "joe", "pw", "65536", nullptr);
+      _exit(127);
+    }
+    close(out[1]);
+    std::string line;
+    char c;
+    while (read(out[0], &c, 1) == 1 && c != '\n') line += c;
+    close(out[0]);
+    port_ = line.empty() ? 0 : std::stoi(line);
+  }
+  ~SlowServer() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  int port() const { return port_; }
+
+ private:
+  pid_t pid_ = -1;
+  int port_ = 0;
+};
+
+TEST(ScriptAbortTest, AbortDuringAScriptGetEndsTheScript) {
+  App app;
+  const std::filesystem::path served = app.Dir() / "served";
+  std::filesystem::create_directories(served);
+  std::ofstream(served / "big.bin", std::ios::binary) << std::string(4 << 20, 'b');
+  SlowServer server(served);
+  if (server.port() == 0) GTEST_SKIP() << "pyftpdlib is not available";
+  char hex[16];
+  std::snprintf(hex, sizeof(hex), "%08x", server.port());
+  std::filesystem::create_directories(app.Root() / "Inbox");
+  const std::string script = (app.Dir() / "script.txt").string();
+  std::ofstream(script) << "LCD \\Inbox\nCONNECT s joe pw\nGET big.bin\nLCD \\nowhere\n";
+  {
+    std::ofstream reg(app.RegistryFile());
+    reg << "Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\Software\\Brenlow\\Corvane]\n"
+        << "\"MailAddr\"=\"tester@example.invalid\"\n\n[HKEY_LOCAL_MACHINE\\Software\\Brenlow\\Corvane\\s]\n"
+        << "\"Host\"=\"127.0.0.1\"\n\"Uid\"=\"joe\"\n\"FtpPort\"=dword:" << hex << "\n";
+  }
+  // Not StartWith: the program is not idle while its script runs.
+  ASSERT_TRUE(app.Start({script})) << app.Dump();
+  // The transfer runs: Abort enabled and the received-bytes count moving.
+  bool receiving = false;
+  for (int i = 0; i < 2000 && !receiving; ++i) {
+    receiving = app.Enabled(app.MainDialog(), 2625) && !app.Text(app.MainDialog(), 2520).empty();
+    if (!receiving) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(receiving) << app.Dump();
+  EXPECT_FALSE(app.MenuItemEnabledAfterOpening(kMenuScript));
+  ASSERT_TRUE(App::Ok(app.Request(R"({"op":"bar_button","window":"main_window","command":2625})"))) << app.Dump();
+  ASSERT_TRUE(app.WaitForLog("Script stopped at line 3 (GET big.bin): the operation was aborted")) << app.Dump();
+  ASSERT_TRUE(app.WaitForLog("Remote Operation Aborted")) << app.Dump();
+  ASSERT_TRUE(app.WaitIdle()) << app.Dump();
+  EXPECT_TRUE(app.MenuItemEnabledAfterOpening(kMenuScript));
+  EXPECT_EQ(Count(app.LogLines(), "Script ended: 3 lines run, 1 failed"), 1) << app.Dump();
+  EXPECT_EQ(CountContaining(app.LogLines(), "Script line 4"), 0) << app.Dump();
+  EXPECT_TRUE(app.Running());
+  // The next command works: Disconnect logs out.
+  ASSERT_TRUE(App::Ok(app.Command("main_dialog", 2620)));
+  ASSERT_TRUE(app.WaitForLog("221")) << app.Dump();
+  ASSERT_TRUE(App::Ok(app.Command("main_dialog", 2650)));
+  EXPECT_EQ(app.WaitExit(20000), 0);
+}
+
+}  // namespace
