@@ -28,6 +28,7 @@ class PaintedWindowTest : public QtTest {
                                      if (m == ui::WM_CHAR) chars.push_back(static_cast<unsigned>(w));
                                      if (m == ui::WM_CHAR && w == 3) ui::SetClipboardText(L"copied line");
                                      if (m == ui::WM_KEYDOWN) keys.push_back(static_cast<unsigned>(w));
+                                     if (m == ui::WM_VSCROLL) scrolls.push_back(ui::LoWord(w));
                                      return ui::DefWindowProc(h, m, w, l);
                                    },
                                    0, 0x00C0C0}));
@@ -41,7 +42,7 @@ class PaintedWindowTest : public QtTest {
     Settle();
   }
   ui::Hwnd window = ui::kNoWindow;
-  std::vector<unsigned> chars, keys;
+  std::vector<unsigned> chars, keys, scrolls;
 };
 
 TEST_F(PaintedWindowTest, TheFrameIsDrawnOnTheClassBackgroundWithTheOwnScrollBar) {
@@ -75,6 +76,21 @@ TEST_F(PaintedWindowTest, EscapeAndCopyKeysReachTheWindowAndTheCopyTheClipboard)
   EXPECT_EQ(chars, std::vector<unsigned>{3});
   EXPECT_EQ(keys, std::vector<unsigned>{ui::VK_ESCAPE});
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("copied line"));
+}
+
+TEST_F(PaintedWindowTest, PageKeysArrowsAndTheWheelAreScrollRequests) {
+  QWidget* w = qt::WidgetOf(window);
+  ASSERT_NE(w, nullptr);
+  for (int key : {Qt::Key_PageDown, Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp}) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+  }
+  QWheelEvent wheel(QPointF(50, 50), w->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(w, &wheel);
+  ASSERT_TRUE(uitest::PumpUntil([this] { return scrolls.size() >= 7; }, 5000));
+  EXPECT_EQ(scrolls, (std::vector<unsigned>{ui::SB_PAGEDOWN, ui::SB_LINEUP, ui::SB_LINEDOWN, ui::SB_PAGEUP,
+                                            ui::SB_LINEDOWN, ui::SB_LINEDOWN, ui::SB_LINEDOWN}));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QStyle>
+#include <QWheelEvent>
 
 #include "platform/qt/input_post.h"
 #include "platform/qt/painted_window.h"
@@ -45,6 +46,14 @@ void FrameView::paintEvent(QPaintEvent*) { DrawPaintedFrame(*this, window_, bar_
 
 void FrameView::keyPressEvent(QKeyEvent* event) {
   if (!ForwardPaintedKey(window_, *event)) QWidget::keyPressEvent(event);
+}
+
+void FrameView::wheelEvent(QWheelEvent* event) {
+  // Three lines a notch, as desktop text views scroll.
+  const int notches = event->angleDelta().y() / 120;
+  if (scroll_ == nullptr || notches == 0) return QWidget::wheelEvent(event);
+  ForwardPaintedWheel(window_, 3 * notches);
+  event->accept();
 }
 
 int FrameView::ShowOwnScroll(const ui::WindowSnapshot& s) {

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
+#include <cstdlib>
 
 #include "platform/qt/input_post.h"
 #include "platform/qt/text_qt.h"
@@ -38,10 +39,30 @@ void DrawPaintedFrame(QWidget& widget, ui::Hwnd window, int top) {
   }
 }
 
+void ForwardPaintedWheel(ui::Hwnd window, int steps) {
+  const unsigned request = steps > 0 ? ui::SB_LINEUP : ui::SB_LINEDOWN;
+  for (int i = 0; i < std::abs(steps); ++i) {
+    PostInput(window, [window, request] { return ui::input::Scroll(window, 0, request, 0); });
+  }
+}
+
 bool ForwardPaintedKey(ui::Hwnd window, const QKeyEvent& key) {
   const bool ctrl = (key.modifiers() & Qt::ControlModifier) != 0;
   if (key.key() == Qt::Key_Escape && !ctrl) {
     PostInput(ui::kNoWindow, [window] { return ui::input::Key(window, 0, ui::VK_ESCAPE); });
+    return true;
+  }
+  // The arrow and page keys are the scroll bar's requests.
+  unsigned request = 0;
+  switch (key.key()) {
+    case Qt::Key_Up: request = ui::SB_LINEUP + 1; break;
+    case Qt::Key_Down: request = ui::SB_LINEDOWN + 1; break;
+    case Qt::Key_PageUp: request = ui::SB_PAGEUP + 1; break;
+    case Qt::Key_PageDown: request = ui::SB_PAGEDOWN + 1; break;
+    default: break;
+  }
+  if (request != 0 && !ctrl) {
+    PostInput(window, [window, request] { return ui::input::Scroll(window, 0, request - 1, 0); });
     return true;
   }
   if (!ctrl || (key.key() != Qt::Key_A && key.key() != Qt::Key_C)) return false;
