@@ -37,8 +37,13 @@
 //   told with ModalStarted / ModalEnded so it can present them as it likes, and
 //   answers them with input like any other window. Answering is optional: the
 //   automation channel may answer them instead.
-// - MeasureText and BaseUnits may be called from any thread; they must be
-//   thread-safe and must not call into the kernel.
+// - MeasureText, BaseUnits and GetTextMetrics may be called from any thread;
+//   they must be thread-safe and must not call into the kernel.
+// - A window that paints itself has a painted frame (platform/ui/paint.h,
+//   GetPaintedFrame): an Update entry with kChangePainted means a new one. The
+//   driver draws it on the class background, clipped by the client area, and
+//   may draw it again whenever it likes (its own exposes); it never asks the
+//   window to paint.
 #pragma once
 
 #include <memory>
