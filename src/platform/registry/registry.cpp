@@ -32,7 +32,9 @@ std::filesystem::path g_file;
 detail::Store g_store;
 bool g_loaded = false;
 Stamp g_stamp;
-std::filesystem::path g_moved_aside;
+detail::LoadNotes g_notes;
+// The file was found spoiled and the last good contents kept in memory.
+bool g_spoiled = false;
 
 std::filesystem::path DefaultFile() {
   const char* config = std::getenv("XDG_CONFIG_HOME");
@@ -62,12 +64,20 @@ Stamp StampOf(const std::filesystem::path& file) {
   return s;
 }
 
-// Called with g_mutex held.
+// Called with g_mutex held. A file spoiled from outside since the last good
+// reading leaves that reading in force (registry.h).
 void Refresh() {
   if (g_file.empty()) g_file = DefaultFile();
   const Stamp now = StampOf(g_file);
   if (g_loaded && now == g_stamp) return;
-  detail::LoadFile(g_file, &g_store, &g_moved_aside);
+  detail::Store fresh;
+  const detail::LoadResult result = detail::LoadFile(g_file, &fresh, &g_notes);
+  if (g_loaded && detail::KeepsLastGood(result, g_store)) {
+    g_spoiled = true;
+  } else if (!(g_spoiled && result == detail::LoadResult::Missing)) {
+    g_store = std::move(fresh);
+    g_spoiled = false;
+  }
   g_loaded = true;
   g_stamp = StampOf(g_file);
 }
@@ -75,7 +85,9 @@ void Refresh() {
 long Change(const std::function<bool(detail::Store&)>& change) {
   std::lock_guard<std::mutex> lock(g_mutex);
   if (g_file.empty()) g_file = DefaultFile();
-  const long rc = detail::ChangeFile(g_file, &g_store, &g_moved_aside, change);
+  if (!g_loaded) Refresh();
+  const long rc = detail::ChangeFile(g_file, &g_store, &g_notes, g_spoiled, change);
+  if (rc == ERROR_SUCCESS && StampOf(g_file).present) g_spoiled = false;
   g_loaded = true;
   g_stamp = StampOf(g_file);
   return rc;
@@ -91,7 +103,9 @@ void SetFile(const std::filesystem::path& file) {
   std::lock_guard<std::mutex> lock(g_mutex);
   g_file = file.empty() ? DefaultFile() : file;
   g_loaded = false;
-  g_moved_aside.clear();
+  g_store = detail::Store{};
+  g_notes = detail::LoadNotes{};
+  g_spoiled = false;
   Refresh();
 }
 
@@ -104,9 +118,17 @@ const std::filesystem::path& File() {
 std::filesystem::path TakeMovedAside() {
   std::lock_guard<std::mutex> lock(g_mutex);
   Refresh();
-  std::filesystem::path moved = std::move(g_moved_aside);
-  g_moved_aside.clear();
+  std::filesystem::path moved = std::move(g_notes.moved_to);
+  g_notes.moved_to.clear();
   return moved;
+}
+
+std::wstring TakeRefusal() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  Refresh();
+  std::wstring why = std::move(g_notes.refusal);
+  g_notes.refusal.clear();
+  return why;
 }
 
 long CreateKey(std::wstring_view key) {
@@ -132,6 +154,9 @@ long SetValues(std::wstring_view key, const std::vector<Value>& values) {
   const auto path = detail::CanonicalKey(key);
   if (!path || path->empty()) return ERROR_INVALID_PARAMETER;
   std::vector<Value> clean = values;
+  for (const auto& v : clean) {
+    if (v.type == Type::Other) return ERROR_INVALID_PARAMETER;
+  }
   for (auto& v : clean) {
     v.name = UpToNul(v.name);
     v.text = UpToNul(v.text);
@@ -158,13 +183,10 @@ long QueryValue(std::wstring_view key, std::wstring_view name, Value* out) {
   Refresh();
   const detail::Key* k = g_store.Find(*path);
   if (!k) return ERROR_FILE_NOT_FOUND;
-  for (const auto& v : k->values) {
-    if (detail::SameName(v.name, name)) {
-      if (out) *out = v;
-      return ERROR_SUCCESS;
-    }
-  }
-  return ERROR_FILE_NOT_FOUND;
+  const detail::Entry* e = k->FindEntry(name);
+  if (!e) return ERROR_FILE_NOT_FOUND;
+  if (out) *out = e->value;
+  return ERROR_SUCCESS;
 }
 
 std::vector<Value> Values(std::wstring_view key) {
@@ -173,7 +195,19 @@ std::vector<Value> Values(std::wstring_view key) {
   std::lock_guard<std::mutex> lock(g_mutex);
   Refresh();
   const detail::Key* k = g_store.Find(*path);
-  return k ? k->values : std::vector<Value>{};
+  return k ? k->Values() : std::vector<Value>{};
+}
+
+long KeyValues(std::wstring_view key, std::vector<Value>* out) {
+  out->clear();
+  const auto path = detail::CanonicalKey(key);
+  if (!path || path->empty()) return ERROR_FILE_NOT_FOUND;
+  std::lock_guard<std::mutex> lock(g_mutex);
+  Refresh();
+  const detail::Key* k = g_store.Find(*path);
+  if (!k) return ERROR_FILE_NOT_FOUND;
+  *out = k->Values();
+  return ERROR_SUCCESS;
 }
 
 long EnumKey(std::wstring_view key, std::uint32_t index, std::wstring* name) {

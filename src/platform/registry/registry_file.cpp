@@ -24,12 +24,40 @@ bool MakeParents(const std::filesystem::path& dir) {
   return mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
-bool ReadAll(const std::filesystem::path& file, std::string* bytes, bool* missing) {
-  *missing = false;
-  const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    *missing = errno == ENOENT;
-    return false;
+// The kind of a file that is not regular, for the refusal text; nullptr for
+// any other kind.
+const wchar_t* KindOf(mode_t mode) {
+  if (S_ISFIFO(mode)) return L"a FIFO";
+  if (S_ISCHR(mode)) return L"a character device";
+  if (S_ISBLK(mode)) return L"a block device";
+  if (S_ISSOCK(mode)) return L"a socket";
+  if (S_ISDIR(mode)) return L"a directory";
+  return nullptr;
+}
+
+enum class Read { Ok, Missing, Failed, Refused };
+
+// Reads a regular file of at most kMaxFileBytes. Opening never blocks (a FIFO
+// is opened without waiting for a writer and then refused).
+Read ReadAll(const std::filesystem::path& file, std::string* bytes, std::wstring* refusal) {
+  const int fd = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT ? Read::Missing : Read::Failed;
+  struct stat st {};
+  if (fstat(fd, &st) != 0) {
+    close(fd);
+    return Read::Failed;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    close(fd);
+    const wchar_t* kind = KindOf(st.st_mode);
+    *refusal = kind ? std::wstring(L"is ") + kind + L", not a regular file" : std::wstring(L"is not a regular file");
+    return Read::Refused;
+  }
+  const std::wstring too_large = L"is larger than 16 MiB";
+  if (static_cast<std::uintmax_t>(st.st_size) > kMaxFileBytes) {
+    close(fd);
+    *refusal = too_large;
+    return Read::Refused;
   }
   bytes->clear();
   char buf[8192];
@@ -38,13 +66,19 @@ bool ReadAll(const std::filesystem::path& file, std::string* bytes, bool* missin
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       close(fd);
-      return false;
+      return Read::Failed;
     }
     if (n == 0) break;
     bytes->append(buf, static_cast<std::size_t>(n));
+    // A file that grows while it is read is held to the same limit.
+    if (bytes->size() > kMaxFileBytes) {
+      close(fd);
+      *refusal = too_large;
+      return Read::Refused;
+    }
   }
   close(fd);
-  return true;
+  return Read::Ok;
 }
 
 std::filesystem::path MoveAside(const std::filesystem::path& file) {
@@ -124,33 +158,53 @@ class FileLock {
 
 }  // namespace
 
-LoadResult LoadFile(const std::filesystem::path& file, Store* store, std::filesystem::path* moved_to) {
+LoadResult LoadFile(const std::filesystem::path& file, Store* store, LoadNotes* notes) {
+  *store = Store{};
   std::string bytes;
-  bool missing = false;
-  if (!ReadAll(file, &bytes, &missing)) {
-    *store = Store{};
-    return missing ? LoadResult::Missing : LoadResult::Unreadable;
+  std::wstring refusal;
+  switch (ReadAll(file, &bytes, &refusal)) {
+    case Read::Missing:
+      return LoadResult::Missing;
+    case Read::Failed:
+      return LoadResult::Unreadable;
+    case Read::Refused:
+      if (notes) notes->refusal = refusal;
+      return LoadResult::Refused;
+    case Read::Ok:
+      break;
   }
+  if (bytes.empty()) return LoadResult::Empty;
   std::string why;
   Store parsed;
   if (Parse(bytes, &parsed, &why)) {
     *store = std::move(parsed);
     return LoadResult::Loaded;
   }
-  *store = Store{};
   std::filesystem::path moved = MoveAside(file);
-  if (moved_to && !moved.empty()) *moved_to = moved;
+  if (notes && !moved.empty()) notes->moved_to = moved;
   return moved.empty() ? LoadResult::Unreadable : LoadResult::Corrupt;
 }
 
-long ChangeFile(const std::filesystem::path& file, Store* store, std::filesystem::path* moved_to,
+bool KeepsLastGood(LoadResult result, const Store& last_good) {
+  if (last_good.Empty()) return false;
+  return result == LoadResult::Corrupt || result == LoadResult::Empty || result == LoadResult::Unreadable ||
+         result == LoadResult::Refused;
+}
+
+long ChangeFile(const std::filesystem::path& file, Store* store, LoadNotes* notes, bool spoiled,
                 const std::function<bool(Store&)>& change) {
   if (!MakeParents(file.parent_path())) return ERROR_ACCESS_DENIED;
   FileLock lock(file);
   if (!lock.Held()) return ERROR_ACCESS_DENIED;
   Store fresh;
-  // A file that exists but cannot be read or moved aside is never replaced.
-  if (LoadFile(file, &fresh, moved_to) == LoadResult::Unreadable) return ERROR_ACCESS_DENIED;
+  const LoadResult loaded = LoadFile(file, &fresh, notes);
+  // A file that exists but cannot be read or moved aside, or is not a regular
+  // file, is never replaced.
+  if (loaded == LoadResult::Unreadable || loaded == LoadResult::Refused) return ERROR_ACCESS_DENIED;
+  // Spoiled since it was last read: the change goes onto the last good contents.
+  if (KeepsLastGood(loaded, *store) || (spoiled && loaded == LoadResult::Missing && !store->Empty())) {
+    fresh = *store;
+  }
   *store = fresh;
   if (!change(fresh)) return ERROR_SUCCESS;
   // A file kept elsewhere through a symbolic link is replaced where it lives, so

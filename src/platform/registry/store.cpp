@@ -86,18 +86,48 @@ bool Store::Erase(std::wstring_view path) {
   return found;
 }
 
+std::vector<Value> Key::Values() const {
+  std::vector<Value> out;
+  out.reserve(entries.size());
+  for (const auto& e : entries) {
+    if (e.named) out.push_back(e.value);
+  }
+  return out;
+}
+
+const Entry* Key::FindEntry(std::wstring_view name) const {
+  for (const auto& e : entries) {
+    if (e.named && SameName(e.value.name, name)) return &e;
+  }
+  return nullptr;
+}
+
 void SetValue(Key& key, const Value& value) {
-  for (auto& v : key.values) {
-    if (SameName(v.name, value.name)) {
-      const std::wstring stored_name = v.name;
-      v = value;
-      v.name = stored_name;
-      if (v.type == Type::Dword) v.text.clear();
+  Value stored = value;
+  if (stored.type == Type::Dword) stored.text.clear();
+  for (auto& e : key.entries) {
+    if (e.named && SameName(e.value.name, value.name)) {
+      stored.name = e.value.name;
+      e = Entry{stored, {}, true};
       return;
     }
   }
-  key.values.push_back(value);
-  if (value.type == Type::Dword) key.values.back().text.clear();
+  key.entries.push_back(Entry{stored, {}, true});
+}
+
+Entry& AddEntry(Key& key, Entry entry) {
+  // A later line of the same name wins, as a second write would.
+  if (entry.named) {
+    for (auto& e : key.entries) {
+      if (e.named && SameName(e.value.name, entry.value.name)) {
+        entry.value.name = e.value.name;
+        e = std::move(entry);
+        return e;
+      }
+    }
+  }
+  key.entries.push_back(std::move(entry));
+  return key.entries.back();
 }
 
 }  // namespace registry::detail

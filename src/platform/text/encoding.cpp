@@ -85,4 +85,66 @@ bool EqNoCase(V a, V b) {
 bool EqualsNoCase(std::string_view a, std::string_view b) { return EqNoCase(a, b); }
 bool EqualsNoCase(std::wstring_view a, std::wstring_view b) { return EqNoCase(a, b); }
 
+namespace {
+
+constexpr std::uint32_t kEscapeBase = 0xDC00;
+
+// Length of the valid UTF-8 sequence at s[i] (its code point in *cp), or 0.
+std::size_t ValidSequence(std::string_view s, std::size_t i, std::uint32_t* cp) {
+  const auto b = static_cast<unsigned char>(s[i]);
+  if (b < 0x80) {
+    *cp = b;
+    return 1;
+  }
+  std::size_t n;
+  std::uint32_t c, min;
+  if ((b & 0xE0) == 0xC0) { n = 2; c = b & 0x1F; min = 0x80; }
+  else if ((b & 0xF0) == 0xE0) { n = 3; c = b & 0x0F; min = 0x800; }
+  else if ((b & 0xF8) == 0xF0) { n = 4; c = b & 0x07; min = 0x10000; }
+  else return 0;
+  if (i + n > s.size()) return 0;
+  for (std::size_t k = 1; k < n; ++k) {
+    const auto cb = static_cast<unsigned char>(s[i + k]);
+    if ((cb & 0xC0) != 0x80) return 0;
+    c = (c << 6) | (cb & 0x3F);
+  }
+  if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
+  *cp = c;
+  return n;
+}
+
+}  // namespace
+
+std::wstring FromUtf8KeepingBytes(std::string_view bytes) {
+  std::wstring out;
+  out.reserve(bytes.size());
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    std::uint32_t cp = 0;
+    const std::size_t n = ValidSequence(bytes, i, &cp);
+    if (n == 0) {
+      out.push_back(static_cast<wchar_t>(kEscapeBase + static_cast<unsigned char>(bytes[i])));
+      ++i;
+    } else {
+      out.push_back(static_cast<wchar_t>(cp));
+      i += n;
+    }
+  }
+  return out;
+}
+
+std::string ToUtf8KeepingBytes(std::wstring_view wide) {
+  std::string out;
+  out.reserve(wide.size());
+  for (wchar_t wc : wide) {
+    const auto c = static_cast<std::uint32_t>(wc);
+    if (c >= kEscapeBase + 0x80 && c <= kEscapeBase + 0xFF) {
+      out.push_back(static_cast<char>(c - kEscapeBase));
+    } else {
+      out += ToUtf8(std::wstring_view(&wc, 1));
+    }
+  }
+  return out;
+}
+
 }  // namespace text

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -143,9 +144,6 @@ TEST_F(RegistryTest, CorruptFileIsMovedAsideNeverOverwritten) {
   const std::string corrupt_files[] = {
       "not a registry\n",
       "Windows Registry Editor Version 5.00\n\n\"Orphan\"=\"value\"\n",
-      "Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\Software]\n\"n\"=dword:xyz\n",
-      "Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\Software]\n\"n\"=\"unterminated\n",
-      "Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\Software]\n\"n\"=hex:01,02\n",
       "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software]\n",
       "Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\Software\n",
   };
@@ -165,16 +163,38 @@ TEST_F(RegistryTest, CorruptFileIsMovedAsideNeverOverwritten) {
     std::filesystem::remove(file_);
   }
 
-  // A file spoiled by someone else while the program runs is not overwritten by
-  // the next change either.
-  ASSERT_EQ(registry::ERROR_SUCCESS, registry::SetDword(kKey, L"UserFlags", 160));
-  WriteFile("garbage written later\n");
-  ASSERT_EQ(registry::ERROR_SUCCESS, registry::SetDword(kKey, L"TransSize", 511));
-  const std::filesystem::path moved = registry::TakeMovedAside();
-  ASSERT_FALSE(moved.empty());
-  EXPECT_EQ("garbage written later\n", FileText(moved));
-  registry::Value v;
-  EXPECT_EQ(registry::ERROR_SUCCESS, registry::QueryValue(kKey, L"TransSize", &v));
+}
+
+// A file spoiled by someone else while the program runs (garbage, or cut to
+// nothing) is moved aside and not overwritten; the last good contents stay in
+// memory and the next write is made from them, so no session is lost.
+TEST_F(RegistryTest, FileSpoiledDuringARunKeepsTheSessionsInTheNextWrite) {
+  const std::string spoilers[] = {"garbage written later\n", ""};
+  for (const auto& spoiler : spoilers) {
+    SCOPED_TRACE(spoiler.empty() ? "cut to nothing" : spoiler);
+    std::filesystem::remove(file_);
+    registry::SetFile(file_);
+    ASSERT_EQ(registry::ERROR_SUCCESS, registry::SetString(std::wstring(kKey) + L"\\Home", L"Host", L"127.0.0.9"));
+    ASSERT_EQ(registry::ERROR_SUCCESS, registry::SetDword(kKey, L"UserFlags", 160));
+    WriteFile(spoiler);
+    // Read during the run: the sessions are still there.
+    std::wstring name;
+    ASSERT_EQ(registry::ERROR_SUCCESS, registry::EnumKey(kKey, 0, &name));
+    EXPECT_EQ(L"Home", name);
+    const std::filesystem::path moved = registry::TakeMovedAside();
+    if (!spoiler.empty()) {
+      ASSERT_FALSE(moved.empty());
+      EXPECT_EQ(spoiler, FileText(moved));
+    }
+    ASSERT_EQ(registry::ERROR_SUCCESS, registry::SetDword(kKey, L"TransSize", 511));
+    registry::SetFile(file_);  // what the next run reads
+    registry::Value v;
+    EXPECT_EQ(registry::ERROR_SUCCESS, registry::QueryValue(kKey, L"TransSize", &v));
+    EXPECT_EQ(registry::ERROR_SUCCESS, registry::QueryValue(kKey, L"UserFlags", &v));
+    ASSERT_EQ(registry::ERROR_SUCCESS, registry::QueryValue(std::wstring(kKey) + L"\\Home", L"Host", &v));
+    EXPECT_EQ(L"127.0.0.9", v.text);
+    if (!moved.empty()) std::filesystem::remove(moved);
+  }
 }
 
 // A name so long that no time-stamped name fits beside it: the corrupt file
@@ -243,6 +263,147 @@ TEST_F(RegistryTest, TwoInstancesKeepEachOthersChanges) {
   EXPECT_EQ(80u, registry::Values(kKey).size());
   registry::SetFile(file_);
   EXPECT_EQ(80u, registry::Values(kKey).size());
+}
+
+}  // namespace
+
+namespace {
+
+const std::string kHeaderLf = "Windows Registry Editor Version 5.00\n\n";
+const std::string kSection = "[HKEY_LOCAL_MACHINE\\Software\\Brenlow\\Corvane]\n";
+
+std::string Utf16Le(const std::string& ascii) {
+  std::string out = "\xFF\xFE";
+  for (char c : ascii) {
+    out += c;
+    out += '\0';
+  }
+  return out;
+}
+
+// Hand-edited files: lines this layer does not read are kept and written back
+// unchanged (also after a change of another value), the readable values are
+// read, and bytes that are not UTF-8 survive.
+struct HandEdited {
+  const char* name;
+  std::string file;
+  std::vector<std::string> kept;  // byte strings the rewritten file must still hold
+  const wchar_t* value;           // a value that reads back...
+  std::uint32_t dword;            // ...as this number (or -1: a text)
+  std::wstring text;
+};
+
+class RegistryHandEditedTest : public RegistryTest, public ::testing::WithParamInterface<HandEdited> {};
+
+TEST_P(RegistryHandEditedTest, IsReadAndWrittenBackWithNothingLost) {
+  const HandEdited& c = GetParam();
+  WriteFile(c.file);
+  registry::SetFile(file_);
+  EXPECT_TRUE(registry::TakeMovedAside().empty()) << "taken for corrupt";
+  registry::Value v;
+  ASSERT_EQ(registry::ERROR_SUCCESS, registry::QueryValue(kKey, c.value, &v));
+  if (c.dword != 0xFFFFFFFFu) {
+    EXPECT_EQ(registry::Type::Dword, v.type);
+    EXPECT_EQ(c.dword, v.dword);
+  } else {
+    EXPECT_EQ(registry::Type::String, v.type);
+    EXPECT_EQ(c.text, v.text);
+  }
+  ASSERT_EQ(registry::ERROR_SUCCESS, registry::SetDword(kKey, L"Written", 7));
+  const std::string rewritten = FileText(file_);
+  for (const auto& k : c.kept) EXPECT_NE(std::string::npos, rewritten.find(k)) << "lost: " << k;
+  // And read again from scratch, the same.
+  registry::SetFile(file_);
+  ASSERT_EQ(registry::ERROR_SUCCESS, registry::QueryValue(kKey, c.value, &v));
+  if (c.dword == 0xFFFFFFFFu) EXPECT_EQ(c.text, v.text);
+  ASSERT_EQ(registry::ERROR_SUCCESS, registry::QueryValue(kKey, L"Written", &v));
+  EXPECT_EQ(7u, v.dword);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RegistryHandEditedTest,
+    ::testing::Values(
+        HandEdited{"HexValue",
+                   kHeaderLf + kSection + "\"Blob\"=hex:01,02,\\\n  03,04\n\"AutoStart\"=dword:00000001\n",
+                   {"\"Blob\"=hex:01,02,\\\n  03,04\n"}, L"AutoStart", 1, L""},
+        HandEdited{"ExpandString", kHeaderLf + kSection + "\"Path\"=hex(2):25,00,00,00\n\"TransSize\"=dword:200\n",
+                   {"\"Path\"=hex(2):25,00,00,00\n"}, L"TransSize", 0x200, L""},
+        HandEdited{"NineDigitDword", kHeaderLf + kSection + "\"Retries\"=dword:123456789\n\"Viewer\"=\"v.exe\"\n",
+                   {"\"Retries\"=dword:123456789\n"}, L"Viewer", 0xFFFFFFFFu, L"v.exe"},
+        HandEdited{"Nul", kHeaderLf + kSection + std::string("\"Odd\"=\"a\0b\"\n", 12) + "\"Viewer\"=\"v.exe\"\n",
+                   {std::string("\"Odd\"=\"a\0b\"\n", 12)}, L"Viewer", 0xFFFFFFFFu, L"v.exe"},
+        HandEdited{"CommentsAndGarbage",
+                   kHeaderLf + "; made by hand\n" + kSection + "; the mail\nnot a value line\n\"MailAddr\"=\"m\"\n",
+                   {"; made by hand\n", "; the mail\nnot a value line\n"}, L"MailAddr", 0xFFFFFFFFu, L"m"},
+        HandEdited{"Utf16WithMark",
+                   Utf16Le("Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\Brenlow\\"
+                           "Corvane]\r\n\"Viewer\"=\"pword.exe\"\r\n\"Blob\"=hex:00\r\n"),
+                   {Utf16Le("Windows Registry Editor Version 5.00\r\n"), Utf16Le("\"Blob\"=hex:00\r\n").substr(2)},
+                   L"Viewer", 0xFFFFFFFFu, L"pword.exe"},
+        HandEdited{"InvalidUtf8", kHeaderLf + kSection + "\"MailAddr\"=\"caf\xE9 \xFF\xFE ok\"\n",
+                   {"\"MailAddr\"=\"caf\xE9 \xFF\xFE ok\"\n"}, L"MailAddr", 0xFFFFFFFFu,
+                   std::wstring(L"caf\xDCE9 \xDCFF\xDCFE ok")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Two session keys whose names differ only in bytes that are not UTF-8 stay two
+// keys, each with its own values, through a read and a write.
+TEST_F(RegistryTest, KeysDifferingOnlyInInvalidBytesStayApart) {
+  WriteFile(kHeaderLf + "[HKEY_LOCAL_MACHINE\\Software\\Brenlow\\Corvane\\s\xE9]\n\"Host\"=\"127.0.0.1\"\n\n" +
+            "[HKEY_LOCAL_MACHINE\\Software\\Brenlow\\Corvane\\s\xE8]\n\"Host\"=\"127.0.0.2\"\n");
+  registry::SetFile(file_);
+  ASSERT_EQ(registry::ERROR_SUCCESS, registry::SetDword(kKey, L"Written", 1));
+  registry::SetFile(file_);
+  std::wstring a, b;
+  ASSERT_EQ(registry::ERROR_SUCCESS, registry::EnumKey(kKey, 0, &a));
+  ASSERT_EQ(registry::ERROR_SUCCESS, registry::EnumKey(kKey, 1, &b));
+  EXPECT_NE(a, b);
+  registry::Value va, vb;
+  ASSERT_EQ(registry::ERROR_SUCCESS, registry::QueryValue(std::wstring(kKey) + L"\\" + a, L"Host", &va));
+  ASSERT_EQ(registry::ERROR_SUCCESS, registry::QueryValue(std::wstring(kKey) + L"\\" + b, L"Host", &vb));
+  EXPECT_EQ(L"127.0.0.1", va.text);
+  EXPECT_EQ(L"127.0.0.2", vb.text);
+  const std::string text = FileText(file_);
+  EXPECT_NE(std::string::npos, text.find("Corvane\\s\xE9]\n\"Host\"=\"127.0.0.1\""));
+  EXPECT_NE(std::string::npos, text.find("Corvane\\s\xE8]\n\"Host\"=\"127.0.0.2\""));
+}
+
+// A registry file that is a FIFO, a device, a link to /dev/zero or larger than
+// 16 MiB is neither read (nothing blocks) nor written nor moved; the store
+// starts empty and the reason is told once.
+TEST_F(RegistryTest, FileThatIsNotARegularFileOrTooLargeIsLeftAlone) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> make;
+    const wchar_t* reason;
+  } cases[] = {
+      {"fifo", [](const std::filesystem::path& p) { ASSERT_EQ(0, mkfifo(p.c_str(), 0600)); }, L"is a FIFO"},
+      {"link to /dev/zero", [](const std::filesystem::path& p) { std::filesystem::create_symlink("/dev/zero", p); },
+       L"is a character device"},
+      {"directory", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); }, L"is a directory"},
+      {"17 MiB",
+       [](const std::filesystem::path& p) {
+         std::ofstream(p) << "Windows Registry Editor Version 5.00\n\n";
+         std::filesystem::resize_file(p, 17u << 20);
+       },
+       L"is larger than 16 MiB"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::create_directories(file_.parent_path());
+    std::filesystem::remove_all(file_);
+    c.make(file_);
+    const auto before = std::filesystem::symlink_status(file_).type();
+    registry::SetFile(file_);
+    const std::wstring why = registry::TakeRefusal();
+    EXPECT_EQ(0u, why.find(c.reason)) << std::string(why.begin(), why.end());
+    EXPECT_TRUE(registry::TakeRefusal().empty());
+    EXPECT_TRUE(registry::TakeMovedAside().empty());
+    EXPECT_FALSE(registry::KeyExists(L"Software"));
+    EXPECT_EQ(registry::ERROR_ACCESS_DENIED, registry::SetDword(kKey, L"UserFlags", 160));
+    EXPECT_EQ(before, std::filesystem::symlink_status(file_).type());
+    if (std::string(c.name) == "17 MiB") EXPECT_EQ(17u << 20, std::filesystem::file_size(file_));
+    std::filesystem::remove_all(file_);
+  }
 }
 
 }  // namespace
