@@ -65,19 +65,26 @@ void OpenDialog(ui::Hwnd dlg) {
 }
 
 // Connect and Save with neither a session name nor a host would store the
-// session into the program key itself, and a "\" would name a nested key: both
-// are refused and the dialog stays open.
-bool SessionNameUsable(ui::Hwnd dlg) {
+// session into the program key itself, a "\" would name a nested key and a
+// control character cannot stand in the registry file; a port of 0 or above
+// 65535 names no port. All are refused with a message and the dialog stays open.
+bool SessionFieldsUsable(ui::Hwnd dlg) {
   std::wstring name = Field(dlg, IDC_HOST_SESSION);
   if (name.empty()) name = Field(dlg, IDC_HOST_HOST);
+  int refused_field = IDC_HOST_SESSION;
   if (name.empty()) {
     LogText(L"Enter a session name or a host first");
-  } else if (!IsValidSessionName(name)) {
+  } else if (name.find(L'\\') != std::wstring::npos) {
     LogText(L"A session name cannot contain \"\\\"");
+  } else if (!IsValidSessionName(name)) {
+    LogText(L"A session name cannot contain a control character");
+  } else if (const std::uint32_t port = ReadUnsigned(Field(dlg, IDC_HOST_PORT)); port == 0 || port > 65535) {
+    LogText(L"The FTP port must be a number from 1 to 65535");
+    refused_field = IDC_HOST_PORT;
   } else {
     return true;
   }
-  ui::SetFocus(ui::GetDlgItem(dlg, IDC_HOST_SESSION));
+  ui::SetFocus(ui::GetDlgItem(dlg, refused_field));
   return false;
 }
 
@@ -92,6 +99,11 @@ void TakeAndSaveSession(ui::Hwnd dlg) {
   s.Pwd = Field(dlg, IDC_HOST_PWD);
   s.Dir = Field(dlg, IDC_HOST_DIR);
   s.Retries = ReadUnsigned(Field(dlg, IDC_HOST_RETRIES));
+  if (s.Retries > kMaxRetries) {
+    LogPrint(L"Retries %u is more than %u; %u is used", s.Retries, kMaxRetries, kMaxRetries);
+    s.Retries = kMaxRetries;
+    ui::SetDlgItemText(dlg, IDC_HOST_RETRIES, ShowUnsigned(kMaxRetries));
+  }
   s.FtpPort = ReadUnsigned(Field(dlg, IDC_HOST_PORT));
   std::uint32_t timeout = ReadUnsigned(Field(dlg, IDC_HOST_TIMEOUT));
   s.Timeout = (timeout == 0 || timeout > kDefaultTimeout) ? kDefaultTimeout : timeout;
@@ -111,7 +123,7 @@ void TakeAndSaveSession(ui::Hwnd dlg) {
 }
 
 void OnSave(ui::Hwnd dlg) {
-  if (!SessionNameUsable(dlg)) return;
+  if (!SessionFieldsUsable(dlg)) return;
   TakeAndSaveSession(dlg);
   if (ui::ComboFindExact(dlg, IDC_HOST_SESSION, program_options.Session) < 0) {
     filling = true;
@@ -185,7 +197,7 @@ ui::LResult HostDlgProc(ui::Hwnd dlg, unsigned msg, ui::WParam wparam, ui::LPara
   }
   switch (static_cast<int>(ui::LoWord(wparam))) {
     case ui::IDOK:
-      if (SessionNameUsable(dlg)) {
+      if (SessionFieldsUsable(dlg)) {
         TakeAndSaveSession(dlg);
         ui::EndDialog(dlg, 1);
       }

@@ -48,6 +48,30 @@ const wchar_t* TxTypeText(wchar_t type) {
   return L"BIN";
 }
 
+// The stored values, in the order SaveOptions writes them.
+std::vector<registry::Value> StoredForm(ProgramOptions& o) {
+  o.UserFlags = PackUserFlags(o);
+  using registry::Type;
+  return {
+      {L"Session", Type::String, o.Session, 0},
+      {L"MailAddr", Type::String, o.MailAddr, 0},
+      {L"Viewer", Type::String, o.Viewer, 0},
+      {L"TxType", Type::String, TxTypeText(o.TxType), 0},
+      {L"AutoStart", Type::Dword, L"", o.AutoStart},
+      {L"UserFlags", Type::Dword, L"", o.UserFlags},
+      {L"TransSize", Type::Dword, L"", o.TransSize},
+  };
+}
+
+bool SameStored(const registry::Value& a, const registry::Value& b) {
+  return a.type == b.type && (a.type == registry::Type::Dword ? a.dword == b.dword : a.text == b.text);
+}
+
+// The options as this run loaded them (or last saved them), in stored form: at
+// Close only what changed since is written, so that a second program that
+// changed nothing does not undo the first one's changes.
+std::vector<registry::Value> options_as_loaded;
+
 }  // namespace
 
 std::uint32_t PackUserFlags(const ProgramOptions& options) {
@@ -99,20 +123,21 @@ void LoadOptions() {
   UnpackUserFlags(o.UserFlags, &o);
   o.UserFlags = PackUserFlags(o);
   o.TxType = TxTypeFromText(tx_text);
+  options_as_loaded = StoredForm(o);
 }
 
 void SaveOptions() {
-  ProgramOptions& o = program_options;
-  o.UserFlags = PackUserFlags(o);
-  using registry::Type;
-  std::vector<registry::Value> values = {
-      {L"Session", Type::String, o.Session, 0},
-      {L"MailAddr", Type::String, o.MailAddr, 0},
-      {L"Viewer", Type::String, o.Viewer, 0},
-      {L"TxType", Type::String, TxTypeText(o.TxType), 0},
-      {L"AutoStart", Type::Dword, L"", o.AutoStart},
-      {L"UserFlags", Type::Dword, L"", o.UserFlags},
-      {L"TransSize", Type::Dword, L"", o.TransSize},
-  };
-  registry::SetValues(kProgramKey, values);
+  LogRegistryTrouble();
+  const std::vector<registry::Value> now = StoredForm(program_options);
+  std::vector<registry::Value> changed;
+  for (std::size_t i = 0; i < now.size(); ++i) {
+    const bool same = i < options_as_loaded.size() && SameStored(now[i], options_as_loaded[i]);
+    // A value not stored at all is written too (a first run stores its options).
+    registry::Value stored;
+    if (!same || registry::QueryValue(kProgramKey, now[i].name, &stored) != registry::ERROR_SUCCESS) {
+      changed.push_back(now[i]);
+    }
+  }
+  if (!changed.empty()) registry::SetValues(kProgramKey, changed);
+  options_as_loaded = now;
 }

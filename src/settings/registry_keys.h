@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/registry/registry.h"
 
 inline constexpr std::wstring_view kProgramKey = L"Software\\Brenlow\\Corvane";
 inline constexpr std::wstring_view kInstallKey = L"Software\\Apps\\Brenlow Corvane";
@@ -18,3 +21,16 @@ std::wstring SessionKey(const std::wstring& name);
 bool ReadStringValue(std::wstring_view key, std::wstring_view name, std::size_t max_chars, std::wstring* field);
 bool ReadDwordValue(std::wstring_view key, std::wstring_view name, std::uint32_t* field);
 bool ReadDwordValue(std::wstring_view key, std::wstring_view name, std::int32_t* field);
+
+// The same rules for one value of a key read whole (registry::KeyValues), so a
+// loader reads all its values from one reading of the file.
+bool TakeStringValue(const std::vector<registry::Value>& values, std::wstring_view key, std::wstring_view name,
+                     std::size_t max_chars, std::wstring* field);
+bool TakeDwordValue(const std::vector<registry::Value>& values, std::wstring_view key, std::wstring_view name,
+                    std::uint32_t* field);
+bool TakeDwordValue(const std::vector<registry::Value>& values, std::wstring_view key, std::wstring_view name,
+                    std::int32_t* field);
+
+// Logs, once each, a registry file moved aside or refused since the last call
+// (another program, or a hand, spoiled it while this one runs).
+void LogRegistryTrouble();

@@ -33,6 +33,10 @@ constexpr std::uint32_t kSecurityExplicit = 1;
 constexpr std::uint32_t kSecurityImplicit = 2;
 constexpr std::uint32_t kImplicitTlsPort = 990;
 
+// The most extra login attempts a session makes: a larger typed or stored
+// value is cut to it.
+constexpr std::uint32_t kMaxRetries = 99;
+
 // The one current session.
 extern SessionProfile session_profile;
 

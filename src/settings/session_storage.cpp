@@ -1,6 +1,7 @@
 // Saved sessions: one registry key per session below the program key, holding
 // the fifteen values of the session record in their fixed order.
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "log/log.h"
@@ -25,44 +26,78 @@ void WarnDamagedPassword(const std::wstring& session, const wchar_t* value, cons
 // "Security" absent: plain FTP, as for every session stored before it existed.
 // A value no version writes asks for more than plain FTP, so it reads as the
 // safer explicit TLS rather than as none.
-void ReadSecurityValue(const std::wstring& session, const std::wstring& key, std::uint32_t* field) {
+void TakeSecurityValue(const std::vector<registry::Value>& values, const std::wstring& session,
+                       const std::wstring& key, std::uint32_t* field) {
   *field = kSecurityNone;
-  if (!ReadDwordValue(key, L"Security", field)) return;
+  if (!TakeDwordValue(values, key, L"Security", field)) return;
   if (*field > kSecurityImplicit) {
     LogPrint(L"Session \"%s\": \"Security\" value %u is unknown; explicit TLS is used", session, *field);
     *field = kSecurityExplicit;
   }
 }
 
+// The values of a session key that go into the record as they are stored. The
+// two passwords (stored form) and "Security" have rules of their own below.
+using TextField = std::wstring SessionProfile::*;
+using NumberField = std::uint32_t SessionProfile::*;
+using SignedField = std::int32_t SessionProfile::*;
+struct PlainValue {
+  const wchar_t* name;
+  std::variant<TextField, NumberField, SignedField> field;
+};
+const PlainValue kPlainValues[] = {
+    {L"Host", &SessionProfile::Host},         {L"Uid", &SessionProfile::Uid},
+    {L"Dir", &SessionProfile::Dir},           {L"Type", &SessionProfile::Type},
+    {L"Timeout", &SessionProfile::Timeout},   {L"Retries", &SessionProfile::Retries},
+    {L"FtpPort", &SessionProfile::FtpPort},   {L"UseGateway", &SessionProfile::UseGateway},
+    {L"SavePW", &SessionProfile::SavePW},     {L"GateHost", &SessionProfile::GateHost},
+    {L"GateUserID", &SessionProfile::GateUserID}, {L"GateSavePW", &SessionProfile::GateSavePW},
+    {L"GateType", &SessionProfile::GateType},
+};
+
+void TakePlainValue(const std::vector<registry::Value>& values, const std::wstring& key, const PlainValue& v,
+                    SessionProfile& s) {
+  if (const auto* text = std::get_if<TextField>(&v.field)) {
+    TakeStringValue(values, key, v.name, kMaxText, &(s.*(*text)));
+  } else if (const auto* number = std::get_if<NumberField>(&v.field)) {
+    TakeDwordValue(values, key, v.name, &(s.*(*number)));
+  } else {
+    TakeDwordValue(values, key, v.name, &(s.*std::get<SignedField>(v.field)));
+  }
+}
+
 }  // namespace
 
 bool IsValidSessionName(const std::wstring& name) {
-  return !name.empty() && name.find(L'\\') == std::wstring::npos;
+  if (name.empty()) return false;
+  for (wchar_t c : name) {
+    // A "\" would name a nested key; a control character cannot stand in a
+    // key line of the registry file, nor be typed back by the user.
+    if (c == L'\\' || c < 32 || c == 0x7F) return false;
+  }
+  return true;
 }
 
 bool LoadSession(const std::wstring& name, std::wstring* stored_pwd) {
+  LogRegistryTrouble();
   if (!IsValidSessionName(name)) return false;
   const std::wstring key = SessionKey(name);
-  if (!registry::KeyExists(key)) return false;
+  // Every value from one reading of the file: a change by another program in
+  // between cannot give a record half of one session and half of another.
+  std::vector<registry::Value> values;
+  if (registry::KeyValues(key, &values) != registry::ERROR_SUCCESS) return false;
   SessionProfile& s = session_profile;
+  for (const PlainValue& v : kPlainValues) TakePlainValue(values, key, v, s);
+  if (s.Retries > kMaxRetries) {
+    LogPrint(L"Session \"%s\": \"Retries\" value %u is more than %u; %u is used", name, s.Retries, kMaxRetries,
+             kMaxRetries);
+    s.Retries = kMaxRetries;
+  }
   std::wstring stored;
-  ReadStringValue(key, L"Host", kMaxText, &s.Host);
-  ReadStringValue(key, L"Uid", kMaxText, &s.Uid);
-  ReadStringValue(key, L"Pwd", kMaxText, &stored);
-  ReadStringValue(key, L"Dir", kMaxText, &s.Dir);
-  ReadDwordValue(key, L"Type", &s.Type);
-  ReadDwordValue(key, L"Timeout", &s.Timeout);
-  ReadDwordValue(key, L"Retries", &s.Retries);
-  ReadDwordValue(key, L"FtpPort", &s.FtpPort);
-  ReadDwordValue(key, L"UseGateway", &s.UseGateway);
-  ReadDwordValue(key, L"SavePW", &s.SavePW);
-  ReadStringValue(key, L"GateHost", kMaxText, &s.GateHost);
-  ReadStringValue(key, L"GateUserID", kMaxText, &s.GateUserID);
+  TakeStringValue(values, key, L"Pwd", kMaxText, &stored);
   std::wstring gate_stored;
-  bool have_gate = ReadStringValue(key, L"GatePassword", kMaxText, &gate_stored);
-  ReadDwordValue(key, L"GateSavePW", &s.GateSavePW);
-  ReadDwordValue(key, L"GateType", &s.GateType);
-  ReadSecurityValue(name, key, &s.Security);
+  const bool have_gate = TakeStringValue(values, key, L"GatePassword", kMaxText, &gate_stored);
+  TakeSecurityValue(values, name, key, &s.Security);
   if (have_gate) {
     WarnDamagedPassword(name, L"GatePassword", s.GateUserID, gate_stored);
     s.GatePassword = DecodePassword(s.GateUserID, gate_stored);
@@ -75,6 +110,7 @@ bool LoadSession(const std::wstring& name, std::wstring* stored_pwd) {
 bool SaveSession(const std::wstring& name) {
   // An empty name would write the session into the program key itself, and a
   // "\" would name a nested key; neither is a session.
+  LogRegistryTrouble();
   if (!IsValidSessionName(name)) return true;
   const SessionProfile& s = session_profile;
   using registry::Type;
@@ -114,6 +150,7 @@ bool DeleteSession(const std::wstring& name) {
 }
 
 void ListSessions(const std::function<void(const std::wstring&)>& receiver) {
+  LogRegistryTrouble();
   if (!registry::KeyExists(kProgramKey)) return;
   for (std::uint32_t index = 0;; ++index) {
     std::wstring name;

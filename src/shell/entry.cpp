@@ -43,10 +43,22 @@ bool RegisterMainWindowClass() {
 void ReportMovedRegistry() {
   registry::KeyExists(L"Software\\Brenlow\\Corvane");  // loads the file
   std::filesystem::path moved = registry::TakeMovedAside();
-  if (moved.empty()) return;
-  std::wstring text = text::Format(
-      L"The settings file could not be read and was moved to %s. Corvane starts with default settings.",
-      text::FromUtf8(moved.string()));
+  const std::wstring refused = registry::TakeRefusal();
+  std::wstring text;
+  if (!moved.empty()) {
+    text = text::Format(
+        L"The settings file could not be read and was moved to %s. Corvane starts with default settings.",
+        text::FromUtf8(moved.string()));
+  } else if (!refused.empty()) {
+    // A FIFO, a device or a huge file: not read (nothing waits on it), not
+    // moved and never written.
+    text = text::Format(L"The settings file %s %s. It is left as it is; Corvane starts with default settings "
+                        L"and does not save them.",
+                        text::FromUtf8(registry::File().string()), refused);
+  } else {
+    return;
+  }
+  LogText(text);
   ui::MessageBox(ui::kNoWindow, text, L"Corvane", ui::MB_ICONEXCLAMATION | ui::MB_OK);
 }
 
