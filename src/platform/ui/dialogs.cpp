@@ -124,7 +124,8 @@ void AbandonLocked(const std::shared_ptr<ModalRun>& run) {
   auto& k = K();
   run->abandoned = true;
   EndRunLocked(*run, IDCANCEL);
-  for (auto& m : k.modals) {
+  const auto modals = k.modals;  // ending a run may take it off the list
+  for (auto& m : modals) {
     if (m == run || !OpenedFromLocked(m.get(), run.get())) continue;
     m->abandoned = true;
     EndRunLocked(*m, IDCANCEL);
@@ -151,22 +152,25 @@ LResult OpenWorkerModal(const std::function<Hwnd(const std::shared_ptr<ModalRun>
   // WM_INITDIALOG runs inside the build and may open windows of its own.
   const Hwnd h = build(run);
   if (h == kNoWindow) return -1;
-  bool gone;
+  bool gone, ended;
   {
     std::lock_guard lock(k.mutex);
     run->window = h;
     gone = run->abandoned;
+    ended = run->ended;  // EndDialog in WM_INITDIALOG
     if (!gone) {
       run->open = true;
-      k.modals.push_back(run);
-      run->disabled_owner = DisableOwnerLocked(*run);
+      if (!ended) {
+        k.modals.push_back(run);
+        run->disabled_owner = DisableOwnerLocked(*run);
+      }
     }
   }
   if (gone) {
     Destroy(h);
     return -1;
   }
-  CurrentDriver().ModalStarted(h);
+  if (!ended) CurrentDriver().ModalStarted(h);
   return 0;
 }
 
@@ -178,8 +182,7 @@ void CloseWorkerModal(const std::shared_ptr<ModalRun>& run) {
     std::lock_guard lock(k.mutex);
     if (!run->open || run->closed) return;
     run->closed = true;
-    std::erase(k.modals, run);
-    if (run->disabled_owner != kNoWindow) EnableOwnerLocked(run->disabled_owner);
+    ReleaseWorkerRunLocked(*run);
   }
   CurrentDriver().ModalEnded(run->window);
   Destroy(run->window);
@@ -225,6 +228,17 @@ LResult ModalForWorker(const std::function<Hwnd(const std::shared_ptr<ModalRun>&
 
 }  // namespace
 
+void ReleaseWorkerRunLocked(ModalRun& run) {
+  if (!run.open || run.released) return;
+  run.released = true;
+  std::erase_if(K().modals, [&](const std::shared_ptr<ModalRun>& m) { return m.get() == &run; });
+  if (run.disabled_owner != kNoWindow) EnableOwnerLocked(run.disabled_owner);
+  if (Window* w = Find(run.window)) {
+    w->visible = false;
+    MarkDirty(*w, kChangeState);
+  }
+}
+
 LResult RunModal(const std::shared_ptr<ModalRun>& run) {
   auto& k = K();
   Hwnd owner = kNoWindow;
@@ -263,7 +277,9 @@ LResult RunModal(const std::shared_ptr<ModalRun>& run) {
 }
 
 void EndWorkerModalsLocked() {
-  for (auto& m : K().modals) {
+  // Ending a worker's run takes it off the list.
+  const auto modals = K().modals;
+  for (const auto& m : modals) {
     if (m->for_worker) EndRunLocked(*m, IDCANCEL);
   }
 }

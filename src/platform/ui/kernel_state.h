@@ -57,7 +57,8 @@ struct ModalRun {
   std::shared_ptr<ModalRun> opener;
   // A worker's run: open (window shown, listed in Kernel::modals) and closed.
   bool open = false;
-  bool closed = false;
+  bool released = false;  // ended: no longer listed as modal, its owner enabled again
+  bool closed = false;    // its window destroyed
   Hwnd disabled_owner = kNoWindow;  // the owner this run disabled
 };
 
@@ -199,6 +200,11 @@ std::shared_ptr<ModalRun> CurrentRun();
 void EndRunLocked(ModalRun& run, LResult result);
 // At the quit: every run a worker waits for ends as cancelled (lock held).
 void EndWorkerModalsLocked();
+// A worker's run that has ended stops being modal at once (lock held): it
+// leaves Kernel::modals, its owner is enabled again and its window hidden, so
+// the user-interface thread takes input for the owner before the worker has
+// woken to destroy the window.
+void ReleaseWorkerRunLocked(ModalRun& run);
 // Runs fn on the user-interface thread and waits; from a worker the wait wakes on
 // a stop request, calling on_stop (with the lock held) before unwinding.
 LResult CallOnUiThread(const std::function<LResult()>& fn);

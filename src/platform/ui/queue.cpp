@@ -72,6 +72,7 @@ void EndRunLocked(ModalRun& run, LResult result) {
   if (run.ended) return;
   run.ended = true;
   run.result = result;
+  if (run.for_worker) ReleaseWorkerRunLocked(run);
   K().cv.notify_all();
 }
 
