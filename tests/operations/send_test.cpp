@@ -8,6 +8,7 @@
 #include "operations/send.h"
 #include "operations/tree_state.h"
 #include "ops_fixture.h"
+#include "platform/text/encoding.h"
 #include "platform/ui/ui.h"
 #include "settings/program_options.h"
 #include "shell/app.h"
@@ -219,30 +220,51 @@ TEST_F(SendTest, TreeSendOfTheFirstSortedDirectory) {
   EXPECT_TRUE(HasLogLine(L"Created remote directory #old"));
 }
 
-TEST_F(SendTest, TreeStopsWhenMkdirFailsPermanently) {
-  WriteFile("Docs/a.txt", "alpha");
-  Dialogue d = LoginDialogue();
-  AddListing(d, "/home/u", {}, false);
-  d.Expect("MKD Docs").Reply("553 Permission denied.");
-  d.AwaitClose();
-  ScriptedFtpServer server;
-  server.AddSession(d);
-  server.Start();
-  Login(server);
-  DoDirList();
-  ListLocalDirectory(local_cwd);
-  SelectDirectories(IDC_LOCAL_DIRS, {L"Docs"});
-  ResetTreeCounts();
+// A permanent refusal, a temporary one, and an MKD that is never sent (its
+// name holds a line break) all stop the tree; none counts as a directory made.
+TEST_F(SendTest, TreeStopsWhenMkdirFailsOrIsNotSent) {
+  struct Case {
+    std::string dir;
+    const char* reply;  // nullptr: the command is refused before it is sent
+    std::wstring line;
+  };
+  const Case cases[] = {
+      {"Docs", "553 Permission denied.", L"Aborting since remote mkdir failed...ecode = 5"},
+      {"Busy", "450 Try again later.", L"Aborting since remote mkdir failed...ecode = 4"},
+      {"Two\nlines", nullptr, L"Aborting since remote mkdir failed...ecode = 0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dir);
+    WriteFile(c.dir + "/a.txt", "alpha");
+    Dialogue d = LoginDialogue();
+    AddListing(d, "/home/u", {}, false);
+    if (c.reply) d.Expect("MKD " + c.dir).Reply(c.reply);
+    d.AwaitClose();
+    ScriptedFtpServer server;
+    server.AddSession(d);
+    server.Start();
+    Login(server);
+    DoDirList();
+    ListLocalDirectory(local_cwd);
+    SelectDirectories(IDC_LOCAL_DIRS, {text::Widen(c.dir)});
+    ResetTreeCounts();
 
-  SendTree();
+    SendTree();
 
-  EXPECT_TRUE(HasLogLine(L"Aborting since remote mkdir failed...ecode = 5"));
-  EXPECT_TRUE(ui::IsDlgItemVisible(main_dialog, IDC_LOCAL_FILES));
-  for (const std::wstring& line : LogLines()) EXPECT_FALSE(line.find(L"transmitted") != std::wstring::npos);
-  ctrl_skt = CloseSocket(ctrl_skt);
-  server.WaitDone();
-  std::vector<std::string> commands = server.Commands();
-  EXPECT_EQ(commands.back(), "MKD Docs");
+    EXPECT_TRUE(HasLogLine(c.line));
+    EXPECT_EQ(dirs_created, 0);
+    EXPECT_TRUE(ui::IsDlgItemVisible(main_dialog, IDC_LOCAL_FILES));
+    for (const std::wstring& line : LogLines()) {
+      EXPECT_EQ(line.find(L"transmitted"), std::wstring::npos);
+      EXPECT_EQ(line.find(L"Created remote directory"), std::wstring::npos);
+    }
+    ctrl_skt = CloseSocket(ctrl_skt);
+    connected = false;
+    server.WaitDone();
+    EXPECT_EQ(server.Failures(), std::vector<std::string>{});
+    EXPECT_EQ(server.Commands().back(), c.reply ? "MKD " + c.dir : std::string("LIST"));
+    std::filesystem::remove_all(root_ / c.dir);
+  }
 }
 
 }  // namespace
