@@ -1,11 +1,15 @@
 #include "operations/partial_file.h"
 
+#include "log/log.h"
 #include "platform/files/device_fs.h"
 #include "platform/text/format.h"
 
 namespace {
 
 constexpr unsigned kPartialTries = 100;
+
+std::wstring partial_path;
+std::wstring partial_target;
 
 }  // namespace
 
@@ -30,4 +34,21 @@ std::optional<std::wstring> ReservePartialName(const std::wstring& directory,
     if (files::LastError() != files::ERROR_FILE_EXISTS) return std::nullopt;
   }
   return std::nullopt;
+}
+
+void SetPartialInProgress(std::wstring path, std::wstring target_name) {
+  partial_path = std::move(path);
+  partial_target = std::move(target_name);
+}
+
+void ClearPartialInProgress() {
+  partial_path.clear();
+  partial_target.clear();
+}
+
+void DiscardCutPartialFile() {
+  if (partial_path.empty()) return;
+  files::DeleteFile(partial_path);
+  LogPrint(L"Kept the existing file %s; the incomplete copy was removed", partial_target);
+  ClearPartialInProgress();
 }

@@ -11,3 +11,13 @@
 // nothing when none could be made (the files error is left in LastError).
 std::optional<std::wstring> ReservePartialName(const std::wstring& directory,
                                                const std::wstring& short_name);
+
+// The temporary file of the receive in progress (its device path), so that a
+// receive cut short by Abort, Disconnect or Close does not leave it behind.
+// Set and cleared by the worker; read only after the worker has stopped.
+void SetPartialInProgress(std::wstring path, std::wstring target_name);
+void ClearPartialInProgress();
+// After the worker was stopped and the transfer's files closed: deletes the
+// temporary file of a cut receive, with the line "Kept the existing file %s;
+// the incomplete copy was removed". Nothing when no receive was cut.
+void DiscardCutPartialFile();

@@ -72,8 +72,10 @@ FileStep ReceiveOneFile(const std::wstring& directory, const std::wstring& name,
   }
   const std::wstring& into = partial ? *partial : local_name;
   last_receive = ReceiveFileOutcome{};
+  if (partial) SetPartialInProgress(directory + *partial, local_name);
   const int result =
       DoGet(ctrl_skt, directory, command, into, partial ? *partial : short_name, program_options.TxType);
+  ClearPartialInProgress();
   Arrival arrival = Judge(result);
   const std::uint32_t write_error = last_receive.write_error;
   std::wstring received_name =

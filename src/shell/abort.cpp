@@ -8,6 +8,7 @@
 #include "listing/dir_list.h"
 #include "local/local_dir.h"
 #include "log/log.h"
+#include "operations/partial_file.h"
 #include "platform/ui/ui.h"
 #include "script/script.h"
 #include "settings/connect_dialog.h"
@@ -22,6 +23,8 @@ TransferFilesClosed EndCutTransfer() {
     ReadAbortReply(ctrl_skt);
     files = CloseTransferFiles();
   }
+  // A file that was to replace an existing one: the old one stays.
+  DiscardCutPartialFile();
   abort_requested = true;
   in_command = 0;
   if (listen_skt != -1) listen_skt = CloseSocket(listen_skt);

@@ -175,6 +175,33 @@ TEST_F(ScriptedTest, AbortDuringRetrLeavesAUsableConnection) {
   EXPECT_EQ(ReadBytes(app_.Device() / "small.bin"), "small");
 }
 
+// Abort while a file that replaces an existing one is coming in: the old file
+// stays as it was and the temporary copy beside it is removed.
+TEST_F(ScriptedTest, AbortDuringAReplacingRetrKeepsTheOldFile) {
+  const std::size_t big = 256u << 20;
+  WriteBytes(app_.Device() / "big.bin", "the old contents");
+  Dialogue d = ConnectDialogue("/srv", {UnixFile("big.bin", big)});
+  d.Expect("TYPE I").Reply("200 Switching to Binary mode.");
+  d.Expect("PASV").Pasv().Expect("RETR big.bin").Reply("150 Opening BINARY mode data connection.");
+  d.AcceptData().DataSend(std::string(big, 'B'), 64 * 1024, 20).DataClose();
+  d.Reply("426 Failure writing network stream.");
+  d.AwaitClose();
+  StartAndConnect(d);
+  ASSERT_TRUE(app_.SelectNames(2230, {"big.bin"}));
+  ASSERT_TRUE(app_.Command(2320));
+  ASSERT_TRUE(WaitForSize(app_.Device() / "~big.bin.part", 1u << 20));
+
+  const int mark = static_cast<int>(app_.Log().size());
+  ASSERT_TRUE(app_.Command(2625));
+  ASSERT_TRUE(app_.WaitIdle()) << app_.LogTail();
+
+  EXPECT_GE(app_.FindLogHolding("Kept the existing file big.bin; the incomplete copy was removed", mark), 0)
+      << app_.LogTail();
+  EXPECT_EQ(ReadBytes(app_.Device() / "big.bin"), "the old contents");
+  EXPECT_FALSE(fs::exists(app_.Device() / "~big.bin.part"));
+  EXPECT_EQ(app_.Items(2130), std::vector<std::string>{"big.bin"});
+}
+
 TEST_F(ScriptedTest, AbortDuringStorRelistsTheRemoteSide) {
   WriteBytes(app_.Device() / "up.bin", std::string(64u << 20, 'U'));
   Dialogue d = ConnectDialogue("/srv", {});
