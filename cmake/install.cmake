@@ -1,9 +1,9 @@
 # What `cmake --install` puts where, and the Debian package made from it.
 #
-# Component Runtime: the program and its Qt display module (stripped), its help pages, the desktop entry,
-# the icons, the AppStream metainfo and the man page. Component Debug: the
-# program's debug information, in the build-id tree that gdb and debuginfod
-# look in (lib/debug/.build-id/xx/yyyy.debug).
+# Component Runtime: the program and its Qt display module (stripped), the help
+# pages, the desktop entry, the icons, the AppStream metainfo and the man page.
+# Component Debug: their debug information, in the build-id tree that gdb and
+# debuginfod look in (lib/debug/.build-id/xx/yyyy.debug).
 include(GNUInstallDirs)
 
 # The program finds its help pages from its own folder, so an installed copy
@@ -30,9 +30,10 @@ add_custom_command(OUTPUT ${_icons}
   COMMENT "Writing the icons")
 add_custom_target(corvane_icons ALL DEPENDS ${_icons})
 
+configure_file(${_pkg}/org.corvane.Corvane.metainfo.xml.in ${_out}/org.corvane.Corvane.metainfo.xml @ONLY)
+
 # The man page: help2man from --help and --version, with the hand-written
 # sections of packaging/corvane.h2m.
-configure_file(${_pkg}/org.corvane.Corvane.metainfo.xml.in ${_out}/org.corvane.Corvane.metainfo.xml @ONLY)
 set(HELP_FROM_BIN ${CORVANE_HELP_FROM_BIN})
 configure_file(${_pkg}/corvane.h2m ${_out}/corvane.h2m @ONLY)
 find_program(CORVANE_HELP2MAN help2man)
