@@ -3,12 +3,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "ftp/connection.h"
 #include "local/local_dir.h"
 #include "log/log.h"
 #include "operations/safe_names.h"
 #include "platform/text/encoding.h"
+#include "platform/threads/threads.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/platform_options.h"
 #include "platform/ui/ui.h"
@@ -28,6 +30,7 @@ namespace {
 
 constexpr unsigned kBusyWaitTimer = 31;
 constexpr unsigned kBusyWaitMs = 100;
+constexpr unsigned long kWorkerEndWaitMs = 5;
 
 enum class Phase {
   Idle,         // no script
@@ -100,6 +103,11 @@ void StartScriptWorker(const ScriptLine& line, std::function<void(ScriptStepEnd)
   runner.awaited = runner.next_token++;
   worker_ok = false;
   ScriptStepEnd end{runner.awaited, &worker_ok};
+  // The previous line's worker requests this step as its last action and is
+  // ending its thread: wait that moment out here (bounded) rather than in
+  // the millisecond sleeps of a refused start.
+  const unsigned long since = threads::TickCount();
+  while (threads::WorkerRunning() && threads::TickCount() - since < kWorkerEndWaitMs) std::this_thread::yield();
   SetBusy(true);
   if (!StartWorkerThread([body = std::move(body), end] { body(end); })) {
     Failed(line, Describe(line));
