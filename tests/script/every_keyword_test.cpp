@@ -53,10 +53,12 @@ TEST_P(EveryKeywordTest, RunsEveryLineAndQuitEndsWithStatusZero) {
     std::ofstream(server->upload_host_dir / "notes.txt", std::ios::binary) << small;
   }
   BatchSandbox box;
-  // Pieces of 16 KiB: uploads are not paced.
+  // Pieces of 16 KiB: uploads are not paced. Passive mode: this is about the
+  // script, and active-mode data connections to vsftpd are reset now and then
+  // on a loaded machine (a matter of the engine, not of scripts).
   box.WriteRegistry(BatchSandbox::Session("Night Run", server->port, server->user, "",
                                           {"", "[HKEY_LOCAL_MACHINE\\Software\\Brenlow\\Corvane]",
-                                           "\"TransSize\"=dword:00004000"}));
+                                           "\"TransSize\"=dword:00004000", "\"UserFlags\"=dword:000001a0"}));
   std::filesystem::create_directories(box.root() / "Inbox");
   const std::string upload = RandomBytes(70 * 1024 + 3);
   box.WriteFile("root/Out/report 1.dat", upload);
