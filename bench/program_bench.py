@@ -85,7 +85,7 @@ class Vsftpd:
     """Anonymous vsftpd on 127.0.0.1: a root-owned read-only root whose "pub"
     takes uploads and new directories; PORT and PASV both on. Needs root."""
 
-    def __init__(self, work):
+    def __init__(self, work, extra_conf=()):
         self.work = work
         self.root = os.path.join(work, "srv")
         self.pub = os.path.join(self.root, "pub")
@@ -109,7 +109,7 @@ class Vsftpd:
                 "pasv_enable=YES", "pasv_min_port=%d" % pasv, "pasv_max_port=%d" % (pasv + 400),
                 "port_enable=YES", "connect_from_port_20=NO", "seccomp_sandbox=NO",
                 "isolate=NO", "isolate_network=NO", "xferlog_enable=NO", "max_per_ip=0",
-                "max_clients=0", ""]))
+                "max_clients=0"] + list(extra_conf) + [""]))
         os.chmod(conf, 0o600)
         self.proc = subprocess.Popen(["/usr/sbin/vsftpd", conf], stdout=subprocess.DEVNULL,
                                      stderr=subprocess.DEVNULL)
