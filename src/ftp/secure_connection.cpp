@@ -6,9 +6,11 @@
 #include "ftp/commands.h"
 #include "ftp/connection.h"
 #include "ftp/reply_timeout.h"
+#include "ftp/trans_size.h"
 #include "log/log.h"
 #include "platform/net/tls.h"
 #include "platform/text/encoding.h"
+#include "script/ras.h"
 #include "settings/session_profile.h"
 
 namespace {
@@ -63,7 +65,7 @@ bool ProtectDataConnections(int skt) {
   return true;
 }
 
-bool SecureDataConnection(int data, int ctrl) {
+bool SecureDataConnection(int data, int ctrl, bool upload) {
   if (data == -1 || !net::IsTls(ctrl)) return true;
   if (net::StartTls(data, control_host, ctrl, ReplyTimeoutMs()) != 0) {
     LogPrint(L"TLS handshake failed: %s (data connection)", TlsDetail());
@@ -75,5 +77,8 @@ bool SecureDataConnection(int data, int ctrl) {
     return false;
   }
   LogPrint(L"[%u] TLS data connection%s", data, net::TlsResumed(data) ? L", session resumed" : L"");
+  // Paced sends (small pieces, dial-up) must leave as they are handed over.
+  const bool paced = EffectiveTransSize() < 512 || ras_connection.load(std::memory_order_relaxed) != 0;
+  if (upload && !paced) net::SetTlsCoalescing(data, true);
   return true;
 }

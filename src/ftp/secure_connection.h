@@ -21,4 +21,6 @@ bool ProtectDataConnections(int skt);
 // TLS on the data connection when the control connection carries TLS,
 // resuming its session; the server must present the same certificate. True
 // when none was needed or the handshake succeeded; false after a failure.
-bool SecureDataConnection(int data, int ctrl);
+// An upload whose sends are not paced has its records gathered into fewer
+// system calls.
+bool SecureDataConnection(int data, int ctrl, bool upload);

@@ -22,7 +22,7 @@ struct TransferFile {
 // False when the data connection could not be secured: nothing was copied,
 // and the transfer fails whatever the server replies.
 bool CopyData(int ctrl, const TransferFile& file) {
-  if (!SecureDataConnection(data_skt, ctrl)) return false;
+  if (!SecureDataConnection(data_skt, ctrl, file.direction == Direction::Send)) return false;
   if (file.direction == Direction::Send)
     SendFileData(data_skt, file.dir, file.name);
   else

@@ -41,6 +41,9 @@ TEST(SocketErrorText, TableCodesGiveTheirTexts) {
       {11002, L"Non-authoritive: host not found or server failure"},
       {11003, L"Non-recoverable: refused or not implemented"},
       {11004, L"Valid name, no data record for type"},
+      {12001, L"TLS handshake failed"},
+      {12002, L"TLS protocol error"},
+      {12003, L"connection ended without TLS close_notify"},
   };
   for (const Case& c : cases) EXPECT_EQ(std::wstring(SocketErrorText(c.code)), c.text) << c.code;
 }

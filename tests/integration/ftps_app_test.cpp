@@ -25,6 +25,13 @@ struct Case {
   bool passive;
 };
 
+// Names and sizes, for a readable failure message.
+std::string Sizes(const std::vector<std::pair<std::string, std::string>>& files) {
+  std::string out;
+  for (const auto& [name, bytes] : files) out += name + " " + std::to_string(bytes.size()) + "\n";
+  return out;
+}
+
 class FtpsAppTest : public ::testing::TestWithParam<Case> {
  protected:
   void SetUp() override {
@@ -98,7 +105,13 @@ TEST_P(FtpsAppTest, TrustAlwaysThenTreesBothWays) {
   ASSERT_TRUE(modal);
   ASSERT_TRUE(app_.AnswerYes());
   ASSERT_TRUE(app_.WaitIdle(120000)) << app_.LogTail();
-  EXPECT_EQ(TreeFiles(Host() / "tree"), files) << app_.LogTail();
+  EXPECT_TRUE(TreeFiles(Host() / "tree") == files) << Sizes(TreeFiles(Host() / "tree")) << [&] {
+    std::string out;
+    const auto log = app_.Log();
+    const int at = app_.FindLogHolding("STOR file6.bin");
+    for (int i = std::max(0, at - 3); at >= 0 && i < at + 25 && i < static_cast<int>(log.size()); ++i) out += log[i] + "\n";
+    return out;
+  }();
 
   // Receive it back into \back.
   ASSERT_TRUE(app_.DoubleClick(2120, app_.Positions(2120, {"back"}).at(0)));
@@ -108,7 +121,8 @@ TEST_P(FtpsAppTest, TrustAlwaysThenTreesBothWays) {
   ASSERT_TRUE(modal);
   ASSERT_TRUE(app_.AnswerYes());
   ASSERT_TRUE(app_.WaitIdle(120000)) << app_.LogTail();
-  EXPECT_EQ(TreeFiles(app_.Device() / "back" / "tree"), files) << app_.LogTail();
+  EXPECT_TRUE(TreeFiles(app_.Device() / "back" / "tree") == files)
+      << Sizes(TreeFiles(app_.Device() / "back" / "tree")) << app_.LogTail(60);
 
   // Disconnect and connect again: the remembered certificate asks nothing.
   ASSERT_TRUE(app_.Command(2620));

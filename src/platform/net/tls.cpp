@@ -19,26 +19,22 @@ namespace {
 
 // Reads and writes go through send and recv so that a write to a connection
 // the peer has closed reports an error instead of raising SIGPIPE.
+// The BIO's data is the stream that owns it (the SSL object, and with it the
+// BIO, goes with the stream).
 int BioWrite(BIO* bio, const char* data, int len) {
-  const int fd = static_cast<int>(reinterpret_cast<std::intptr_t>(BIO_get_data(bio)));
   BIO_clear_retry_flags(bio);
-  ssize_t n;
-  do n = send(fd, data, static_cast<size_t>(len), MSG_NOSIGNAL | MSG_DONTWAIT);
-  while (n < 0 && errno == EINTR);
-  if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) BIO_set_retry_write(bio);
-  return static_cast<int>(n);
+  bool retry = false;
+  const int n = static_cast<detail::TlsStream*>(BIO_get_data(bio))->RawWrite(data, len, &retry);
+  if (retry) BIO_set_retry_write(bio);
+  return n;
 }
 
 int BioRead(BIO* bio, char* data, int len) {
-  const int fd = static_cast<int>(reinterpret_cast<std::intptr_t>(BIO_get_data(bio)));
   BIO_clear_retry_flags(bio);
-  ssize_t n;
-  do n = recv(fd, data, static_cast<size_t>(len), MSG_DONTWAIT);
-  while (n < 0 && errno == EINTR);
-  if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) BIO_set_retry_read(bio);
-  // The end of the stream leaves errno at 0, which the caller reads as EOF.
-  if (n == 0) errno = 0;
-  return static_cast<int>(n);
+  bool retry = false;
+  const int n = static_cast<detail::TlsStream*>(BIO_get_data(bio))->RawRead(data, len, &retry);
+  if (retry) BIO_set_retry_read(bio);
+  return n;
 }
 
 long BioCtrl(BIO*, int cmd, long, void*) { return cmd == BIO_CTRL_FLUSH ? 1 : 0; }
@@ -133,7 +129,7 @@ int StartTls(int s, const std::string& host, int resume_from, int timeout_ms) {
   fcntl(s, F_SETFL, flags | O_NONBLOCK);
   auto stream = std::make_shared<detail::TlsStream>(ssl, s, flags);
   BIO* bio = BIO_new(SocketMethod());
-  BIO_set_data(bio, reinterpret_cast<void*>(static_cast<std::intptr_t>(s)));
+  BIO_set_data(bio, stream.get());
   SSL_set_bio(ssl, bio, bio);
   if (IsDottedAddress(host)) {
     X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(ssl), host.c_str());
@@ -177,6 +173,10 @@ int StartTls(int s, const std::string& host, int resume_from, int timeout_ms) {
     if (wait == threads::Wait::TimedOut) return FailHandshake(s, "timed out", TLS_HANDSHAKE_FAILED);
     if (wait == threads::Wait::Error) return FailHandshake(s, "socket closed", TLS_HANDSHAKE_FAILED);
   }
+}
+
+void SetTlsCoalescing(int s, bool on) {
+  if (auto stream = detail::FindTls(s)) stream->SetCoalescing(on);
 }
 
 bool IsTls(int s) { return detail::tls_streams.load(std::memory_order_relaxed) > 0 && detail::FindTls(s); }

@@ -6,6 +6,8 @@
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 
+#include <sys/socket.h>
+
 #include <cerrno>
 #include <mutex>
 #include <unordered_map>
@@ -23,6 +25,11 @@ constexpr int kCloseNotifyWaitMs = 2000;
 // Records read and dropped after close_notify, so that nothing unread makes
 // the close reset the connection.
 constexpr int kDrainReads = 64;
+// After a bulk upload, how long the peer's own close_notify (or its end of the
+// connection) is awaited on the worker.
+constexpr int kPeerCloseWaitMs = 10000;
+// Held records go out once they reach this much.
+constexpr std::size_t kCoalesceBytes = 64 * 1024;
 
 std::mutex table_lock;
 std::unordered_map<int, std::shared_ptr<TlsStream>>& Table() {
@@ -67,6 +74,76 @@ TlsStream::TlsStream(SSL* ssl, int fd, int saved_flags) : ssl_(ssl), fd_(fd), sa
 TlsStream::~TlsStream() {
   SSL_free(ssl_);
   fcntl(fd_, F_SETFL, saved_flags_);
+}
+
+int TlsStream::RawWrite(const char* data, int len, bool* retry) {
+  *retry = false;
+  if (coalesce_) {
+    held_.append(data, static_cast<std::size_t>(len));
+    return len;
+  }
+  ssize_t n;
+  do n = send(fd_, data, static_cast<size_t>(len), MSG_NOSIGNAL | MSG_DONTWAIT);
+  while (n < 0 && errno == EINTR);
+  if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) *retry = true;
+  return static_cast<int>(n);
+}
+
+int TlsStream::RawRead(char* data, int len, bool* retry) {
+  *retry = false;
+  ssize_t n;
+  do n = recv(fd_, data, static_cast<size_t>(len), MSG_DONTWAIT);
+  while (n < 0 && errno == EINTR);
+  if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) *retry = true;
+  // The end of the stream leaves errno at 0, which the caller reads as EOF.
+  if (n == 0) errno = 0;
+  return static_cast<int>(n);
+}
+
+bool TlsStream::Flush(int wait_ms) {
+  std::size_t sent = 0;
+  const unsigned long start = threads::TickCount();
+  bool ok = true;
+  while (sent < held_.size()) {
+    const ssize_t n = send(fd_, held_.data() + sent, held_.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n >= 0) {
+      sent += static_cast<std::size_t>(n);
+      continue;
+    }
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN && errno != EWOULDBLOCK) {
+      SetLastError(FromErrno(errno));
+      ok = false;
+      break;
+    }
+    int left = -1;
+    if (wait_ms >= 0) {
+      const unsigned long spent = threads::TickCount() - start;
+      if (spent >= static_cast<unsigned long>(wait_ms)) {
+        SetLastError(WSAETIMEDOUT);
+        ok = false;
+        break;
+      }
+      left = wait_ms - static_cast<int>(spent);
+    }
+    // Cleared first: a stop request unwinds from the wait with nothing held
+    // twice.
+    held_.erase(0, sent);
+    sent = 0;
+    if (threads::WaitWritable(fd_, left) != threads::Wait::Ready) {
+      SetLastError(WSAETIMEDOUT);
+      ok = false;
+      break;
+    }
+  }
+  held_.clear();
+  return ok;
+}
+
+void TlsStream::SetCoalescing(bool on) {
+  if (!on) Flush();
+  coalesce_ = on;
+  if (on) bulk_sent_ = true;
 }
 
 bool TlsStream::Retry(int ret, bool* want_write) {
@@ -115,7 +192,10 @@ int TlsStream::Send(const void* data, int len) {
     ERR_clear_error();
     errno = 0;
     const int n = SSL_write(ssl_, data, len);
-    if (n > 0) return n;
+    if (n > 0) {
+      if (held_.size() >= kCoalesceBytes && !Flush()) return kSocketError;
+      return n;
+    }
     if (SSL_get_error(ssl_, n) == SSL_ERROR_ZERO_RETURN) {
       SetLastError(WSAECONNRESET);
       return kSocketError;
@@ -136,6 +216,7 @@ int TlsStream::Recv(void* data, int len) {
     return kSocketError;
   }
   if (len == 0) return 0;
+  if (!held_.empty() && !Flush()) return kSocketError;
   for (;;) {
     ERR_clear_error();
     errno = 0;
@@ -153,6 +234,8 @@ int TlsStream::Recv(void* data, int len) {
 }
 
 bool TlsStream::ReadableNow() {
+  // A read must never wait for an answer to bytes still held here.
+  if (!held_.empty() && !Flush()) return true;
   if (SSL_pending(ssl_) > 0) return true;
   ERR_clear_error();
   errno = 0;
@@ -172,6 +255,11 @@ int TlsStream::Pending() {
 void TlsStream::SendCloseNotify() {
   if (close_sent_) return;
   close_sent_ = true;
+  // The worker waits as long as the held bytes take (a stop wakes it); the
+  // user-interface thread only briefly.
+  const int wait_ms = threads::IsWorkerThread() ? -1 : kCloseNotifyWaitMs;
+  coalesce_ = false;
+  if (!held_.empty() && !Flush(wait_ms)) return;
   const unsigned long start = threads::TickCount();
   for (;;) {
     ERR_clear_error();
@@ -185,9 +273,27 @@ void TlsStream::SendCloseNotify() {
       break;
   }
   char sink[4096];
-  for (int i = 0; i < kDrainReads; ++i) {
-    ERR_clear_error();
-    if (SSL_read(ssl_, sink, sizeof sink) <= 0) break;
+  if (bulk_sent_) {
+    // The last bytes of an upload may still be on their way: a close with
+    // anything unread would reset the connection and lose them. The peer
+    // answers close_notify with its own (or ends the connection) once it has
+    // read everything.
+    const int peer_wait = threads::IsWorkerThread() ? kPeerCloseWaitMs : kCloseNotifyWaitMs;
+    const unsigned long waited = threads::TickCount();
+    for (;;) {
+      ERR_clear_error();
+      const int r = SSL_read(ssl_, sink, sizeof sink);
+      if (r > 0) continue;
+      if (SSL_get_error(ssl_, r) != SSL_ERROR_WANT_READ) break;
+      const unsigned long spent = threads::TickCount() - waited;
+      if (spent >= static_cast<unsigned long>(peer_wait)) break;
+      if (threads::WaitReadable(fd_, peer_wait - static_cast<int>(spent)) != threads::Wait::Ready) break;
+    }
+  } else {
+    for (int i = 0; i < kDrainReads; ++i) {
+      ERR_clear_error();
+      if (SSL_read(ssl_, sink, sizeof sink) <= 0) break;
+    }
   }
   ERR_clear_error();
 }

@@ -31,18 +31,34 @@ class TlsStream {
   int Pending();
   // Readiness without waiting: true when data (or the end) can be read now.
   bool ReadableNow();
-  // Sends close_notify once (bounded wait) and drains what arrived unread.
+  // Sends close_notify once (bounded wait) and drains what arrived unread;
+  // after a bulk upload it awaits the peer's close_notify (bounded).
   void SendCloseNotify();
+  // With coalescing on, the records of several sends leave in one system
+  // call; whatever is held goes out before any read or wait, at the close, and
+  // when coalescing is switched off.
+  void SetCoalescing(bool on);
+
+  // The socket side of the BIO: writes (or holds) and reads raw bytes.
+  int RawWrite(const char* data, int len, bool* retry);
+  int RawRead(char* data, int len, bool* retry);
 
  private:
   // Maps a failed SSL call; true when the caller should wait and retry, with
   // *want_write telling which way.
   bool Retry(int ret, bool* want_write);
+  // Sends what is held; wait_ms < 0 waits as long as it takes (a stop request
+  // wakes it). False after a failure (LastError set) or the time-out; what was
+  // left is dropped then.
+  bool Flush(int wait_ms = -1);
 
   SSL* ssl_;
   int fd_;
   int saved_flags_;
   bool close_sent_ = false;
+  bool coalesce_ = false;
+  bool bulk_sent_ = false;  // coalescing was on: the close awaits the peer's
+  std::string held_;
 };
 
 extern std::atomic<int> tls_streams;  // how many exist: the plain path's fast test
