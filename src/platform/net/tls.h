@@ -41,9 +41,10 @@ bool IsTls(int s);
 bool TlsResumed(int s);
 // "TLSv1.3 TLS_AES_256_GCM_SHA384" of an established connection.
 std::string TlsDescription(int s);
-// Bulk sends: the records of several sends leave in one system call, held
-// back at most until 64 KiB, any read or wait on s, its Shutdown or Close, or
-// until coalescing is switched off again. Not for paced sends.
+// Bulk sends: sends are gathered into 16 KiB records and the records of
+// several sends leave in one system call, held back at most until 64 KiB, any
+// read or wait on s, its Shutdown, or until coalescing is switched off again
+// (a Close without Shutdown drops them). Not for paced sends.
 void SetTlsCoalescing(int s, bool on);
 // The peer's certificate; false when s has none.
 bool PeerCertificate(int s, CertificateInfo* info);

@@ -8,6 +8,7 @@
 
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <mutex>
 #include <unordered_map>
@@ -29,7 +30,9 @@ constexpr int kDrainReads = 64;
 // connection) is awaited on the worker.
 constexpr int kPeerCloseWaitMs = 10000;
 // Held records go out once they reach this much.
-constexpr std::size_t kCoalesceBytes = 64 * 1024;
+constexpr std::size_t kCoalesceBytes = 256 * 1024;
+// Gathered sends become records of the largest size TLS allows.
+constexpr std::size_t kRecordBytes = 16 * 1024;
 
 std::mutex table_lock;
 std::unordered_map<int, std::shared_ptr<TlsStream>>& Table() {
@@ -141,7 +144,7 @@ bool TlsStream::Flush(int wait_ms) {
 }
 
 void TlsStream::SetCoalescing(bool on) {
-  if (!on) Flush();
+  if (!on) SendHeld();
   coalesce_ = on;
   if (on) bulk_sent_ = true;
 }
@@ -188,6 +191,36 @@ int TlsStream::Send(const void* data, int len) {
     return kSocketError;
   }
   if (len == 0) return 0;
+  if (coalesce_) {
+    gathered_.append(static_cast<const char*>(data), static_cast<std::size_t>(len));
+    if (gathered_.size() >= kRecordBytes && !WriteGathered()) return kSocketError;
+    return len;
+  }
+  return WriteRecord(data, len);
+}
+
+bool TlsStream::WriteGathered() {
+  std::size_t done = 0;
+  bool ok = true;
+  while (done < gathered_.size()) {
+    const int piece = static_cast<int>(std::min(gathered_.size() - done, kRecordBytes));
+    const int n = WriteRecord(gathered_.data() + done, piece);
+    if (n <= 0) {
+      ok = false;
+      break;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  gathered_.clear();
+  return ok;
+}
+
+bool TlsStream::SendHeld() {
+  if (!gathered_.empty() && !WriteGathered()) return false;
+  return held_.empty() || Flush();
+}
+
+int TlsStream::WriteRecord(const void* data, int len) {
   for (;;) {
     ERR_clear_error();
     errno = 0;
@@ -216,7 +249,7 @@ int TlsStream::Recv(void* data, int len) {
     return kSocketError;
   }
   if (len == 0) return 0;
-  if (!held_.empty() && !Flush()) return kSocketError;
+  if (!SendHeld()) return kSocketError;
   for (;;) {
     ERR_clear_error();
     errno = 0;
@@ -235,7 +268,7 @@ int TlsStream::Recv(void* data, int len) {
 
 bool TlsStream::ReadableNow() {
   // A read must never wait for an answer to bytes still held here.
-  if (!held_.empty() && !Flush()) return true;
+  if (!SendHeld()) return true;
   if (SSL_pending(ssl_) > 0) return true;
   ERR_clear_error();
   errno = 0;
@@ -258,6 +291,8 @@ void TlsStream::SendCloseNotify() {
   // The worker waits as long as the held bytes take (a stop wakes it); the
   // user-interface thread only briefly.
   const int wait_ms = threads::IsWorkerThread() ? -1 : kCloseNotifyWaitMs;
+  // Gathered bytes become records while coalescing still holds them back.
+  if (!gathered_.empty() && !WriteGathered()) return;
   coalesce_ = false;
   if (!held_.empty() && !Flush(wait_ms)) return;
   const unsigned long start = threads::TickCount();

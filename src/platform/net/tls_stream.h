@@ -34,9 +34,10 @@ class TlsStream {
   // Sends close_notify once (bounded wait) and drains what arrived unread;
   // after a bulk upload it awaits the peer's close_notify (bounded).
   void SendCloseNotify();
-  // With coalescing on, the records of several sends leave in one system
-  // call; whatever is held goes out before any read or wait, at the close, and
-  // when coalescing is switched off.
+  // With coalescing on, sends are gathered into records of 16 KiB and the
+  // records of several sends leave in one system call; whatever is held goes
+  // out before any read or wait, at the close, and when coalescing is switched
+  // off.
   void SetCoalescing(bool on);
 
   // The socket side of the BIO: writes (or holds) and reads raw bytes.
@@ -51,6 +52,12 @@ class TlsStream {
   // wakes it). False after a failure (LastError set) or the time-out; what was
   // left is dropped then.
   bool Flush(int wait_ms = -1);
+  // One SSL_write (and its waits) of at most one record.
+  int WriteRecord(const void* data, int len);
+  // The gathered sends as full records; false after a failure.
+  bool WriteGathered();
+  // Gathered and held bytes out, before anything is read.
+  bool SendHeld();
 
   SSL* ssl_;
   int fd_;
@@ -58,7 +65,8 @@ class TlsStream {
   bool close_sent_ = false;
   bool coalesce_ = false;
   bool bulk_sent_ = false;  // coalescing was on: the close awaits the peer's
-  std::string held_;
+  std::string gathered_;  // sends not yet made into records
+  std::string held_;      // records not yet handed to the socket
 };
 
 extern std::atomic<int> tls_streams;  // how many exist: the plain path's fast test
