@@ -9,6 +9,7 @@
 #include "platform/text/encoding.h"
 #include "platform/ui/display_module.h"
 #include "platform/ui/driver.h"
+#include "platform/ui/close_signals.h"
 #include "platform/ui/platform_options.h"
 #include "shell/app.h"
 #include "shell/entry.h"
@@ -38,7 +39,7 @@ constexpr const char* kUsage =
     "  --dialup-simulation=FILE\n"
     "                     meant for tests: a simulated dial-up service that plays\n"
     "                     the entries of FILE (docs/dialup.md)\n"
-    "  --help             print this text and exit\n"
+    "  --help, -h         print this text and exit (-h only as the whole command line)\n"
     "  --version          print the version and exit\n"
     "  --                 ends the platform options\n"
     "\n"
@@ -117,6 +118,7 @@ int main(int argc, char** argv) {
     }
   }
 
+  ui::CloseOnSignals();
   int exit_code = ProgramMain(0, 0, options.command_line, true);
   ui::StopDisplay();
   return exit_code;

@@ -209,6 +209,8 @@ bool AutomationClient::WaitForEvent(const std::string& text, int timeout_ms) {
   });
 }
 
+bool AutomationClient::Signal(int sig) { return pid_ > 0 && ::kill(pid_, sig) == 0; }
+
 bool AutomationClient::Running() {
   if (pid_ <= 0) return false;
   int status;

@@ -77,6 +77,8 @@ class AutomationClient {
   // signal); -1 when it is still running after timeout_ms (it is then killed).
   int WaitExit(int timeout_ms = 10000);
   bool Running();
+  // Sends a signal to the running program; false when none runs.
+  bool Signal(int sig);
 
   const std::filesystem::path& Root() const { return root_; }
   const std::filesystem::path& RegistryFile() const { return registry_; }

@@ -58,10 +58,12 @@ bool ParsePlatformOptions(int argc, const char* const* argv, PlatformOptions& ou
   out = PlatformOptions();
   std::string rest;
   bool options_done = false;
+  bool options_done_by_dashes = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view a = argv[i] != nullptr ? argv[i] : "";
     if (!options_done && a == "--") {
       options_done = true;
+      options_done_by_dashes = true;
       continue;
     }
     if (!options_done && a.substr(0, 2) == "--") {
@@ -107,6 +109,12 @@ bool ParsePlatformOptions(int argc, const char* const* argv, PlatformOptions& ou
     options_done = true;
     if (!rest.empty()) rest += ' ';
     rest += a;
+  }
+  // "-h" alone is the usual short form of --help, not a script named "-h"
+  // (one can still be given as "-- -h" or "./-h").
+  if (rest == "-h" && !options_done_by_dashes) {
+    out.help = true;
+    rest.clear();
   }
   out.command_line = text::FromUtf8(rest);
   current = out;

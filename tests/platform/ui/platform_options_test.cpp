@@ -73,6 +73,21 @@ TEST(PlatformOptions, ValuesAreTaken) {
   EXPECT_EQ(o.screen_cx, 240);
   EXPECT_EQ(o.screen_cy, 320);
   EXPECT_TRUE(o.version && o.help);
+  // "-h" alone asks for help; after "--", or with more, it is part of a script name.
+  struct HelpCase {
+    std::vector<const char*> args;
+    bool help;
+    std::wstring command_line;
+  } help_cases[] = {{{"-h"}, true, L""},
+                    {{"--headless", "-h"}, true, L""},
+                    {{"--", "-h"}, false, L"-h"},
+                    {{"-h", "x.txt"}, false, L"-h x.txt"}};
+  for (const auto& c : help_cases) {
+    ui::PlatformOptions h;
+    ASSERT_TRUE(Parse(c.args, h, error));
+    EXPECT_EQ(h.help, c.help) << c.args.size();
+    EXPECT_EQ(h.command_line, c.command_line);
+  }
   ui::PlatformOptions d;
   ASSERT_TRUE(Parse({}, d, error));
   EXPECT_EQ(d.screen_cx, 640);
