@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 #include <string>
 
@@ -55,6 +56,35 @@ TEST(StartupProcess, HeadlessWithoutTerminalPrintsIdentityLinesAndMakesTemp) {
       << text;
   EXPECT_LT(text.find("Local Hostname: "), text.find("Corvane version 1.0.8 (CE)"));
   EXPECT_TRUE(std::filesystem::is_directory(box.root / "Temp"));
+}
+
+// With the channel on standard input, the end of input while a message box or
+// prompt is open cancels it and the program ends normally: the box about a
+// corrupt registry at start-up, and the connection dialog later.
+TEST(StartupProcess, EndOfAutomationInputCancelsOpenBoxesAndTheProgramEnds) {
+  for (const bool startup_box : {true, false}) {
+    SCOPED_TRACE(startup_box ? "start-up box" : "connection dialog");
+    Sandbox box;
+    if (startup_box) std::ofstream(box.registry) << "not a registry file\n";
+    Child run(box.Args({"--automation=-"}), true);
+    ASSERT_TRUE(run.started());
+    run.Send(R"({"op":"wait_idle","timeout_ms":20000})");
+    ASSERT_TRUE(run.Answer(30000).has_value());
+    if (!startup_box) {
+      run.Send(R"({"op":"command","window":"main_dialog","id":2610})");
+      ASSERT_TRUE(run.Answer(30000).has_value());
+      run.Send(R"({"op":"wait_idle","timeout_ms":20000})");
+      ASSERT_TRUE(run.Answer(30000).has_value());
+    }
+    // A box or dialog is open now.
+    run.Send(R"({"op":"state"})");
+    auto state = run.Answer(30000);
+    ASSERT_TRUE(state.has_value());
+    const ui::json::Value* active = state->Get("active");
+    ASSERT_TRUE(active != nullptr && active->number != 0);
+    run.CloseInput();
+    EXPECT_EQ(run.Wait(30000), 0);
+  }
 }
 
 }  // namespace

@@ -177,8 +177,16 @@ void StdinLoop() {
   // closing its window would.
   c.active = false;
   // Through the loop, so that a main window still being created gets it too.
+  // Nobody is left to answer an open message box or prompt: each is cancelled
+  // (a box at start-up would otherwise never close), and without a main
+  // window yet the loop is asked to quit.
   RunOnUiThread([] {
-    if (Hwnd w = WellKnownWindow("main_window"); w != kNoWindow) PostMessage(w, WM_CLOSE, 0, 0);
+    for (Hwnd m : ModalWindows()) PostMessage(m, WM_CLOSE, 0, 0);
+    if (Hwnd w = WellKnownWindow("main_window"); w != kNoWindow) {
+      PostMessage(w, WM_CLOSE, 0, 0);
+    } else {
+      PostQuitMessage(0);
+    }
   });
 }
 
