@@ -27,7 +27,9 @@ class HeadlessTerminalTest : public UiTest {
     slave_ = ::open(::ptsname(master_), O_RDWR | O_NOCTTY);
     ASSERT_GE(slave_, 0);
     saved_stdin_ = ::dup(STDIN_FILENO);
+    saved_stderr_ = ::dup(STDERR_FILENO);
     ::dup2(slave_, STDIN_FILENO);
+    ::dup2(slave_, STDERR_FILENO);  // the questions
     ui::InstallDriver(headless::CreateDriver(ui::PlatformOptions()));
   }
   void TearDown() override {
@@ -36,6 +38,8 @@ class HeadlessTerminalTest : public UiTest {
     ui::ShutdownDriver();
     ::dup2(saved_stdin_, STDIN_FILENO);
     ::close(saved_stdin_);
+    ::dup2(saved_stderr_, STDERR_FILENO);
+    ::close(saved_stderr_);
     ::close(slave_);
     if (master_ >= 0) ::close(master_);
   }
@@ -56,39 +60,68 @@ class HeadlessTerminalTest : public UiTest {
     termios t{};
     return ::tcgetattr(slave_, &t) == 0 && !(t.c_lflag & ECHO);
   }
-  int master_ = -1, slave_ = -1, saved_stdin_ = -1;
+  int master_ = -1, slave_ = -1, saved_stdin_ = -1, saved_stderr_ = -1;
 };
 
-TEST_F(HeadlessTerminalTest, EditsAreAskedInOrderWithThePasswordHiddenThenTheDefaultButtonPressed) {
+// Every control is asked in order with its current value; Enter keeps it, the
+// password is read hidden, a check box takes y or n, a list an entry's number;
+// then the default button is pressed.
+TEST_F(HeadlessTerminalTest, ControlsAreAskedInOrderWithTheirValuesThenTheDefaultButtonPressed) {
   EXPECT_TRUE(ui::CanPrompt());
   std::atomic<ui::LResult> result{-5};
-  std::wstring edit, password;
+  std::wstring edit, password, combo;
+  int check = -1, three = -1, drop = -5;
   ui::DlgProc proc = [&](Hwnd h, unsigned msg, ui::WParam wp, ui::LParam) -> ui::LResult {
+    if (msg == ui::WM_INITDIALOG) {
+      ui::ComboAdd(h, kCombo, L"home");
+      ui::ComboAdd(h, kCombo, L"work");
+      ui::SetDlgItemText(h, kCombo, L"home");
+      ui::ComboAdd(h, kDropList, L"first");
+      ui::ComboAdd(h, kDropList, L"second");
+      ui::ComboSetCurrent(h, kDropList, 0);
+      ui::CheckDlgButton(h, kThree, 1);
+      return 1;
+    }
     if (msg == ui::WM_COMMAND && ui::LoWord(wp) == ui::IDOK) {
       edit = ui::GetDlgItemText(h, kEdit);
       password = ui::GetDlgItemText(h, kPassword);
+      combo = ui::GetDlgItemText(h, kCombo);
+      drop = ui::ComboCurrent(h, kDropList);
+      check = ui::IsDlgButtonChecked(h, kCheck);
+      three = ui::IsDlgButtonChecked(h, kThree);
       ui::EndDialog(h, 7);
       return 1;
     }
-    return msg == ui::WM_INITDIALOG;
+    return 0;
   };
   ASSERT_TRUE(threads::StartWorker([&] { result = ui::DialogBox(kTestDialog, ui::kNoWindow, proc); }));
   std::string echoed;
   std::thread user([&] {
     AwaitModal();
-    Write("typed\n");
+    Write("\n");  // the edit keeps "start"
     // The password is typed only once the terminal stopped echoing.
     Eventually([&] { return EchoOff(); });
     Write("secret\n");
     Eventually([&] { return !EchoOff(); });
+    // The session-like box keeps its text, the list takes entry 2, the check
+    // box y, the three-state box and both radio buttons keep theirs.
+    Write("\n2\ny\n\n\n\n");
+    Eventually([&] { return result != -5; });
     echoed = Echoed();
   });
   EXPECT_TRUE(PumpUntil([&] { return result != -5; }));
   user.join();
   EXPECT_EQ(result.load(), 7);
-  EXPECT_EQ(edit, L"typed");
+  EXPECT_EQ(edit, L"start");
   EXPECT_EQ(password, L"secret");
-  EXPECT_NE(echoed.find("typed"), std::string::npos) << echoed;
+  EXPECT_EQ(combo, L"home");
+  EXPECT_EQ(drop, 1);
+  EXPECT_EQ(check, 1);
+  EXPECT_EQ(three, 1);
+  for (const char* question : {"[start]", "[home] 1=home, 2=work", "[first] 1=first, 2=second", "Check [ ] y/n",
+                               "Three [x] y/n"}) {
+    EXPECT_NE(echoed.find(question), std::string::npos) << question << "\n" << echoed;
+  }
   EXPECT_EQ(echoed.find("secret"), std::string::npos) << echoed;
 }
 
