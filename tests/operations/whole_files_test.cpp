@@ -1,6 +1,8 @@
 // Received data is whole or the receive failed: an existing file survives a
 // failed replacement, only whole files count, and a full device stops a tree.
+#include <signal.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -10,6 +12,9 @@
 #include <vector>
 
 #include "ftp/connection.h"
+#include "ftp/login.h"
+#include "listing/host_types.h"
+#include "settings/session_profile.h"
 #include "ftp/transfer.h"
 #include "listing/dir_list.h"
 #include "local/local_dir.h"
@@ -197,6 +202,59 @@ TEST_F(FullDeviceTest, ATreeReceiveStopsWithTheRightSummary) {
   // The listings fetched on the way stay in the byte total; b does not.
   EXPECT_GE(transfer_totals.bytes, static_cast<std::int64_t>(first.size()));
   EXPECT_LT(transfer_totals.bytes, static_cast<std::int64_t>(first.size() + 64 * 1024));
+}
+
+// Run in a child process under a 1 MiB file size limit (SIGXFSZ ignored): the
+// same tree as above, whose second file outgrows the limit. 0 when the walk
+// stopped there with the right summary.
+int ReceiveTreeUnderSizeLimit(const std::filesystem::path& root) {
+  signal(SIGXFSZ, SIG_IGN);
+  constexpr rlim_t kLimit = 1024 * 1024;
+  const rlimit limit{kLimit, kLimit};
+  if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 10;
+  const std::string first(300 * 1024, '1');
+  const std::string second(1500 * 1024, '2');
+  Dialogue d = LoginDialogue();
+  AddListing(d, "/srv", {UnixDir("t")}, false);
+  d.Expect("CWD t").Reply("250 ok");
+  AddListing(d, "/srv/t", {UnixFile("a", first.size()), UnixFile("b", second.size()), UnixFile("c", 1),
+                           UnixDir("sub")},
+             false);
+  d.Expect("TYPE I").Reply("200 Binary");
+  AddRetr(d, "a", first);
+  AddRetr(d, "b", second);
+  d.AwaitClose();
+  ScriptedFtpServer server;
+  server.AddSession(d);
+  server.Start();
+  session_profile.Host = L"127.0.0.1";
+  session_profile.FtpPort = server.port();
+  session_profile.Uid = L"u";
+  session_profile.Pwd = L"p";
+  ctrl_skt = DoConnect(session_profile.Host);
+  if (ctrl_skt == -1) return 11;
+  session_profile.Type = TYPE_UNIX;
+  host_type_detected = true;
+  DoDirList();
+  ui::ListBoxSetSelected(main_dialog, IDC_REMOTE_DIRS, 1, true);
+  ClearRecords();
+  transfer_totals = TransferTotals{};
+  dirs_created = 0;
+  ReceiveTree();
+  ctrl_skt = CloseSocket(ctrl_skt);
+  server.WaitDone();
+  if (!server.Failures().empty()) return 12;
+  if (!HasLogLine(L"The local device is full: receiving stops")) return 13;
+  if (!HasLogLine(L"1 file received, 1 directory created.")) return 14;
+  if (std::filesystem::exists(root / "t" / "c") || std::filesystem::exists(root / "t" / "sub")) return 15;
+  if (std::filesystem::file_size(root / "t" / "a") != first.size()) return 16;
+  return 0;
+}
+
+// Where no tmpfs can be mounted, a file size limit stands in for the full disk.
+TEST_F(WholeFilesTest, AFileSizeLimitStopsATreeReceive) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(std::exit(ReceiveTreeUnderSizeLimit(root_)), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
