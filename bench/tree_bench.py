@@ -38,7 +38,7 @@ def same_files(want, got):
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--build", required=True)
-    ap.add_argument("--runs", type=int, default=3)
+    ap.add_argument("--runs", type=int, default=4)
     ap.add_argument("--dirs", type=int, default=20)
     ap.add_argument("--files", type=int, default=100)
     ap.add_argument("--cap", type=float, default=120.0,
@@ -93,22 +93,23 @@ def main():
         shutil.rmtree(target, ignore_errors=True)
         shutil.rmtree(root, ignore_errors=True)
 
-    def lftp_tree(direction, run):
+    def lftp_tree(direction, run, passive=True):
         if direction == "receive":
             target = os.path.join(work, "lftp-r%d" % run, "tree")
             cmd = "mirror pub/tree " + target
         else:
-            remote = "up-l%d" % run
+            remote = "up-l%s%d" % ("p" if passive else "a", run)
             os.makedirs(os.path.join(server.pub, remote))
             shutil.chown(os.path.join(server.pub, remote), "ftp")
             target = os.path.join(server.pub, remote, "tree")
             cmd = "mirror -R %s pub/%s/tree" % (src, remote)
-        seconds, _, rc = pb.run_peer(pb.lftp_argv(server.port, True, cmd))
+        seconds, _, rc = pb.run_peer(pb.lftp_argv(server.port, passive, cmd))
         good, bad = same_files(src, target)
         if rc != 0 or bad:
             failures.append("lftp %s run %d: exit %d, %d files missing or different"
                             % (direction, run, rc, len(bad)))
-        rates.setdefault((direction, "lftp mirror"), []).append((good / seconds, ""))
+        label = "lftp mirror" if passive else "lftp mirror active"
+        rates.setdefault((direction, label), []).append((good / seconds, ""))
         shutil.rmtree(target, ignore_errors=True)
 
     try:
@@ -116,8 +117,9 @@ def main():
             for direction in ("receive", "send"):
                 steps = [lambda: program_tree(direction, False, run),
                          lambda: program_tree(direction, True, run),
-                         lambda: lftp_tree(direction, run)]
-                for step in steps[run % 3:] + steps[:run % 3]:
+                         lambda: lftp_tree(direction, run),
+                         lambda: lftp_tree(direction, run, False)]
+                for step in steps[run % 4:] + steps[:run % 4]:
                     step()
     finally:
         server.stop()
@@ -128,10 +130,10 @@ def main():
     print("tree of %d files of 4 KiB in %d directories, vsftpd on loopback, %d runs alternating "
           "which goes first; medians in files/s" % (total, args.dirs, args.runs))
     print("program: command to idle (defaults: active mode, as a first run has it); "
-          "lftp mirror: the whole process, its defaults (passive)")
+          "lftp mirror: the whole process, its defaults (passive), and in active mode")
     for direction in ("receive", "send"):
         lftp = pb.median([r for r, _ in rates[(direction, "lftp mirror")]])
-        for label in ("program defaults", "program passive", "lftp mirror"):
+        for label in ("program defaults", "program passive", "lftp mirror", "lftp mirror active"):
             samples = rates.get((direction, label), [])
             notes = "".join(sorted({n for _, n in samples}))
             rate = pb.median([r for r, _ in samples])
