@@ -5,8 +5,9 @@
 # headless and (when Xvfb is installed) with the Qt display under Xvfb; also
 # whether a Qt library is mapped. The clients take turns going first.
 #
-#   bench/startup.sh [--build=DIR] [--runs=N]
-# Defaults: build/ (or $CORVANE_BUILD), 5 runs. Needs root (vsftpd runs
+#   bench/startup.sh [--build=DIR] [--runs=N] [--dir=DIR]
+# Defaults: build/ (or $CORVANE_BUILD), 5 runs, registry files under /tmp (the
+# connect stores the session there with fsync). Needs root (vsftpd runs
 # standalone), vsftpd and lftp; Xvfb for the display figures.
 set -eu
 BUILD_TARGETS=corvane

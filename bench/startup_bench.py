@@ -100,9 +100,11 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--build", required=True)
     ap.add_argument("--runs", type=int, default=5)
+    ap.add_argument("--dir", default="/tmp", help="where the device roots and registry files live "
+                    "(the connect saves the session there, with fsync)")
     args = ap.parse_args()
     binary = os.path.join(args.build, "corvane")
-    work = tempfile.mkdtemp(prefix="corvane-startup-", dir="/tmp")
+    work = tempfile.mkdtemp(prefix="corvane-startup-", dir=args.dir)
     os.chmod(work, 0o755)
     server = pb.Vsftpd(work)
     for i in range(20):
@@ -129,7 +131,8 @@ def main():
 
     print("machine: %d cores (nproc), load average %s" % (os.cpu_count(),
           " ".join(open("/proc/loadavg").read().split()[:3])))
-    print("program: %s; %d runs alternating which goes first; medians" % (binary, args.runs))
+    print("program: %s; %d runs alternating which goes first; medians; registry files in %s"
+          % (binary, args.runs, args.dir))
     print("start to idle: program until its automation channel answers wait_idle; lftp until it "
           "echoes its first command")
     print("connect-to-listing: program from OK in the connection dialog to idle with the listing "

@@ -86,8 +86,9 @@ def main():
         if not whole:
             failures.append("%s %s run %d: cut after %.0f s" % (label, direction, run, seconds))
         elif bad:
-            failures.append("%s %s run %d: %d files missing or different, e.g. %s"
-                            % (label, direction, run, len(bad), bad[:3]))
+            errors = [l for l in p.log if not l.startswith(("sending", "Sending", "Receiving"))][-12:]
+            failures.append("%s %s run %d: %d files missing or different, e.g. %s; last log lines:\n    %s"
+                            % (label, direction, run, len(bad), bad[:3], "\n    ".join(errors)))
         rates.setdefault((direction, label), []).append(
             (good / seconds, "" if whole else " (cut at %.0f s: %d files so far)" % (seconds, good)))
         shutil.rmtree(target, ignore_errors=True)
