@@ -13,6 +13,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <openssl/ssl.h>
+#include <sys/time.h>
+
 #include <chrono>
 #include <fstream>
 #include <random>
@@ -82,23 +85,45 @@ bool AnswersWith220(std::uint16_t port) {
   return ok;
 }
 
-// True once the port takes a connection (an implicit TLS server greets only
-// after a handshake).
-bool TakesConnections(std::uint16_t port) {
+// True once a TLS handshake on the port succeeds and the greeting that follows
+// is "220" (an implicit TLS server greets only after the handshake): whatever
+// else might listen on a port that was free a moment ago does not pass.
+bool GreetsThroughTls(std::uint16_t port) {
   int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in sa{};
   sa.sin_family = AF_INET;
   sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   sa.sin_port = htons(port);
-  const bool ok = connect(s, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0;
+  bool ok = false;
+  // OpenSSL writes with write(): a peer that has gone must not raise SIGPIPE
+  // in the test process. Blocked here, and a pending one taken back.
+  sigset_t pipe_signal, before;
+  sigemptyset(&pipe_signal);
+  sigaddset(&pipe_signal, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipe_signal, &before);
+  if (connect(s, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0) {
+    timeval limit{2, 0};
+    setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    setsockopt(s, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+    SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());
+    SSL* ssl = SSL_new(ctx);
+    SSL_set_fd(ssl, s);
+    char buffer[4] = {};
+    if (SSL_connect(ssl) == 1 && SSL_read(ssl, buffer, 3) == 3) ok = std::string(buffer) == "220";
+    SSL_free(ssl);
+    SSL_CTX_free(ctx);
+  }
   close(s);
+  const timespec none{0, 0};
+  while (sigtimedwait(&pipe_signal, nullptr, &none) == SIGPIPE) {}
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
   return ok;
 }
 
 bool WaitForGreeting(const RealServer& server, bool implicit_tls = false) {
   auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartTimeoutMs);
   while (std::chrono::steady_clock::now() < until) {
-    if (implicit_tls ? TakesConnections(server.port) : AnswersWith220(server.port)) return true;
+    if (implicit_tls ? GreetsThroughTls(server.port) : AnswersWith220(server.port)) return true;
     int status = 0;
     if (waitpid(server.pid, &status, WNOHANG) == server.pid) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
