@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -147,6 +148,47 @@ TEST(DebugWindowApp, MessageLogShowsTheWindowWithoutDashDAndTheServersRefusalIsI
   // The view follows the log: the newest line is the last one drawn.
   ASSERT_FALSE(view.lines.empty());
   EXPECT_EQ(view.lines.back().text, app.Log().back()) << app.client.State();
+}
+
+// The worker's reply reader logs every line of a 200,000-line greeting while
+// the window is shown: the program answers wait_idle soon after the last line
+// and the window ends on the log's last line.
+TEST(DebugWindowApp, ABurstOfLinesFromTheWorkerLeavesTheProgramResponsive) {
+  constexpr int kLines = 200000;
+  std::vector<std::string> greeting;
+  greeting.reserve(kLines);
+  for (int n = 1; n < kLines; ++n) greeting.push_back("220-greeting line " + std::to_string(n));
+  greeting.push_back("220 scripted server");
+  Dialogue d;
+  d.ReplyLines(greeting).Expect("USER u").Reply("331 Password required.");
+  d.Expect("PASS p").Reply("530 Login incorrect.");
+  d.AwaitClose();
+  ScriptedFtpServer server;
+  server.AddSession(std::move(d));
+  server.Start();
+  App app;
+  ASSERT_TRUE(app.client.Start({"-d"}));
+  ASSERT_TRUE(app.client.WaitForLog("Corvane version 1.0.8 (CE)"));
+  ASSERT_TRUE(app.SetOptions({kPassiveMode}));
+  // Connect through its dialog, without waiting for the login (refused: the
+  // burst is what counts).
+  ASSERT_TRUE(app.Command(2610));
+  bool modal = false;
+  ASSERT_TRUE(app.WaitIdle(10000, &modal) && modal);
+  for (const auto& [id, value] : std::vector<std::pair<int, std::string>>{
+           {106, "127.0.0.1"}, {108, "u"}, {109, "p"}, {116, std::to_string(server.port())}}) {
+    ASSERT_TRUE(Ok(app.client.Type("active", id, value)));
+  }
+  ASSERT_TRUE(Ok(app.client.Command("active", 1)));
+  ASSERT_TRUE(app.client.WaitForLog("220 scripted server", 120000));
+  const auto burst_end = std::chrono::steady_clock::now();
+  ASSERT_TRUE(app.WaitIdle(10000));
+  const auto idle = std::chrono::steady_clock::now();
+  EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(idle - burst_end).count(), 1000);
+  const DebugView view = FindDebugWindow(app);
+  ASSERT_EQ(view.lines.size(), 20u) << app.LogTail();
+  EXPECT_EQ(view.lines.back().text, app.Log().back());
+  EXPECT_EQ(view.lines.back().y, 380);
 }
 
 TEST(DebugWindowApp, LogFileKeepsTheSessionsLinesWithTimeStampsAndNoPassword) {

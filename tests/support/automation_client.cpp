@@ -191,9 +191,11 @@ std::vector<std::string> AutomationClient::Events() {
 
 bool AutomationClient::WaitForLog(const std::string& text, int timeout_ms) {
   std::unique_lock lock(mutex_);
+  // The lines only grow: each wake looks at the new ones only.
+  std::size_t checked = 0;
   return cv_.wait_for(lock, std::chrono::milliseconds(timeout_ms), [&] {
-    for (const auto& l : logs_) {
-      if (l.find(text) != std::string::npos) return true;
+    for (; checked < logs_.size(); ++checked) {
+      if (logs_[checked].find(text) != std::string::npos) return true;
     }
     return false;
   });
@@ -201,9 +203,10 @@ bool AutomationClient::WaitForLog(const std::string& text, int timeout_ms) {
 
 bool AutomationClient::WaitForEvent(const std::string& text, int timeout_ms) {
   std::unique_lock lock(mutex_);
+  std::size_t checked = 0;
   return cv_.wait_for(lock, std::chrono::milliseconds(timeout_ms), [&] {
-    for (const auto& l : events_) {
-      if (l.find(text) != std::string::npos) return true;
+    for (; checked < events_.size(); ++checked) {
+      if (events_[checked].find(text) != std::string::npos) return true;
     }
     return false;
   });
