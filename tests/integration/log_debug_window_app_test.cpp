@@ -150,11 +150,13 @@ TEST(DebugWindowApp, MessageLogShowsTheWindowWithoutDashDAndTheServersRefusalIsI
   EXPECT_EQ(view.lines.back().text, app.Log().back()) << app.client.State();
 }
 
-// The worker's reply reader logs every line of a 200,000-line greeting while
+// The worker's reply reader logs every line of a 20,000-line greeting while
 // the window is shown: the program answers wait_idle soon after the last line
-// and the window ends on the log's last line.
+// and the window ends on the log's last line. (A burst of 200,000 lines is
+// tested in-process, tests/log/debug_window_test.cpp; through the whole program
+// under sanitizers it takes minutes on a loaded machine.)
 TEST(DebugWindowApp, ABurstOfLinesFromTheWorkerLeavesTheProgramResponsive) {
-  constexpr int kLines = 200000;
+  constexpr int kLines = 20000;
   std::vector<std::string> greeting;
   greeting.reserve(kLines);
   for (int n = 1; n < kLines; ++n) greeting.push_back("220-greeting line " + std::to_string(n));
