@@ -12,6 +12,7 @@
 #include "operations/send.h"
 #include "operations/tree_state.h"
 #include "ops_fixture.h"
+#include "platform/text/encoding.h"
 #include "platform/ui/ui.h"
 #include "shell/app.h"
 #include "shell/main_dialog.h"
@@ -34,6 +35,19 @@ std::string Name(int i) {
   return name;
 }
 
+// The log lines that tell why a long walk ended early, for a failure message.
+std::string TroubleLines() {
+  std::string out;
+  for (const std::wstring& line : LogLines()) {
+    if (line.find(L"rror") != std::wstring::npos || line.find(L"ailed") != std::wstring::npos ||
+        line.find(L"refused") != std::wstring::npos || line.find(L"Timer") != std::wstring::npos ||
+        line.starts_with(L"4") || line.starts_with(L"5")) {
+      out += text::ToUtf8(line) + "\n";
+    }
+  }
+  return out;
+}
+
 class ManyEntriesTest : public OperationsTest {};
 
 TEST_F(ManyEntriesTest, TreeReceiveFetchesEveryFileBeyondTheShownRows) {
@@ -49,6 +63,8 @@ TEST_F(ManyEntriesTest, TreeReceiveFetchesEveryFileBeyondTheShownRows) {
   AddListing(d, "/srv", {UnixDir("many")}, true);
   d.AwaitClose();
   ScriptedFtpServer server;
+  // Thousands of steps on a loaded machine: room for a slow one.
+  server.set_step_timeout_ms(30000);
   server.AddSession(d);
   server.Start();
   Login(server);
@@ -60,12 +76,12 @@ TEST_F(ManyEntriesTest, TreeReceiveFetchesEveryFileBeyondTheShownRows) {
 
   ctrl_skt = CloseSocket(ctrl_skt);
   server.WaitDone(60000);
-  EXPECT_EQ(server.Failures(), std::vector<std::string>{});
+  EXPECT_EQ(server.Failures(), std::vector<std::string>{}) << TroubleLines();
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root_ / "many"), {}), kFiles);
   EXPECT_EQ(ReadFile("many/" + Name(kFiles - 1)), "x");
   EXPECT_TRUE(HasLogLine(L"500 files not shown: a list shows at most 2000"));
   EXPECT_TRUE(HasLogLine(L"Receiving f2499 as f2499 (2500 of 2500)"));
-  EXPECT_TRUE(HasLogLine(L"2500 files received, 1 directory created."));
+  EXPECT_TRUE(HasLogLine(L"2500 files received, 1 directory created.")) << TroubleLines();
 }
 
 TEST_F(ManyEntriesTest, TreeSendSendsEveryFileBeyondTheShownRows) {
@@ -84,6 +100,8 @@ TEST_F(ManyEntriesTest, TreeSendSendsEveryFileBeyondTheShownRows) {
   AddListing(d, "/r", {UnixDir("many")}, true);
   d.AwaitClose();
   ScriptedFtpServer server;
+  // Thousands of steps on a loaded machine: room for a slow one.
+  server.set_step_timeout_ms(30000);
   server.AddSession(d);
   server.Start();
   Login(server);
@@ -95,12 +113,12 @@ TEST_F(ManyEntriesTest, TreeSendSendsEveryFileBeyondTheShownRows) {
 
   ctrl_skt = CloseSocket(ctrl_skt);
   server.WaitDone(60000);
-  EXPECT_EQ(server.Failures(), std::vector<std::string>{});
+  EXPECT_EQ(server.Failures(), std::vector<std::string>{}) << TroubleLines();
   EXPECT_EQ(server.ReceivedData().size(), static_cast<std::size_t>(kFiles));
   // Entering the directory listed it: the view holds 2000 rows, the log says
   // what it left out.
   EXPECT_TRUE(HasLogLine(L"500 files not shown: a list shows at most 2000"));
-  EXPECT_TRUE(HasLogLine(L"2500 files transmitted, 1 directory created."));
+  EXPECT_TRUE(HasLogLine(L"2500 files transmitted, 1 directory created.")) << TroubleLines();
 }
 
 }  // namespace
