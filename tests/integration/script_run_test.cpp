@@ -121,4 +121,25 @@ TEST(ScriptRunTest, AReceivedFileIsListedOnlyInTheDirectoryItWentTo) {
   EXPECT_FALSE(RowsHold(app, 2130, "late.bin")) << app.Dump();
 }
 
+
+TEST(ScriptRunTest, ScriptMenuChoosesAFileAndRunsIt) {
+  App app;
+  std::filesystem::create_directories(app.Root() / "Scripts");
+  std::ofstream(app.Root() / "Scripts" / "menu run.txt") << "LCD \\Scripts\n";
+  ASSERT_TRUE(app.StartWith()) << app.Dump();
+  ASSERT_TRUE(App::Ok(app.Request(R"({"op":"menu_item","window":"main_window","command":2637})"))) << app.Dump();
+  const unsigned dialog = app.WaitForModal("FileOpen");
+  ASSERT_NE(dialog, 0u) << app.Dump();
+  EXPECT_EQ(app.Title(dialog), "Select Script File");
+  ASSERT_TRUE(App::Ok(app.Type(std::to_string(dialog), 1152, "\\Scripts\\menu run.txt")));
+  ASSERT_TRUE(App::Ok(app.Command(std::to_string(dialog), 1)));
+  ASSERT_TRUE(app.WaitForLog("Script ended: 1 lines run, 0 failed")) << app.Dump();
+  EXPECT_EQ(shellapp::Count(app.LogLines(), "Script = \\Scripts\\menu run.txt "), 1) << app.Dump();
+  ASSERT_TRUE(app.WaitIdle());
+  EXPECT_NE(app.Text(app.MainDialog(), 2110).find("Scripts"), std::string::npos) << app.Dump();
+  // Over, the program stays open and the menu item is enabled again.
+  EXPECT_TRUE(app.Running());
+  EXPECT_TRUE(app.MenuItemEnabledAfterOpening(2637));
+}
+
 }  // namespace

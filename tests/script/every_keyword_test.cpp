@@ -1,12 +1,15 @@
-// A script with every keyword, run as a headless batch run against real
-// servers: the log lines, the commands in order, the files byte for byte.
+// A script with every keyword, run as a headless batch run and through the
+// automation channel against real servers: the log lines, the commands in
+// order, the files byte for byte.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <random>
 #include <sstream>
 
 #include "batch_run.h"
+#include "support/automation_client.h"
 #include "support/real_servers.h"
 
 namespace {
@@ -101,6 +104,37 @@ TEST_P(EveryKeywordTest, RunsEveryLineAndQuitEndsWithStatusZero) {
   EXPECT_TRUE(Slurp(box.root() / "Inbox" / "big file.bin") == big);
   EXPECT_TRUE(Slurp(box.root() / "Inbox" / "notes copy.txt") == small);
   EXPECT_TRUE(Slurp(server->upload_host_dir / "report 1.dat") == upload);
+  EXPECT_TRUE(Slurp(server->upload_host_dir / "second copy.dat") == upload);
+
+  // The same script through the automation channel: the same lines arrive as
+  // log events, the same commands go out, and QUIT still closes with status 0.
+  for (const char* name : {"report 1.dat", "second copy.dat"}) std::filesystem::remove(server->upload_host_dir / name);
+  corvane_test::AutomationClient app;
+  std::filesystem::copy_file(box.registry(), app.RegistryFile(), std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::create_directories(app.Root() / "Inbox");
+  std::filesystem::create_directories(app.Root() / "Out");
+  std::ofstream(app.Root() / "Out" / "report 1.dat", std::ios::binary) << upload;
+  ASSERT_TRUE(app.Start({"--dialup-simulation=" + (box.dir() / "dial.txt").string(),
+                         (box.dir() / "nightly.txt").string()}));
+  EXPECT_EQ(app.WaitExit(30000), 0);
+  const std::vector<std::string> events = app.LogLines();
+  std::vector<std::string> sent;
+  for (const std::string& l : events) {
+    for (const char* verb : {"USER ", "PASS ", "CWD ", "RETR ", "STOR ", "TYPE ", "QUIT"}) {
+      if (l.rfind(verb, 0) == 0) sent.push_back(l);
+    }
+  }
+  EXPECT_EQ(sent, expected);
+  for (const char* line : {"Receiving big file.bin as big file.bin", "Sending \\Out\\report 1.dat as second copy.dat",
+                           "RAS - Connected", "Script ended: 11 lines run, 0 failed"}) {
+    EXPECT_NE(std::find(events.begin(), events.end(), line), events.end()) << line;
+  }
+  for (const std::string& l : events) {
+    EXPECT_EQ(l.find(server->password), std::string::npos) << l;
+    EXPECT_EQ(l.find("dial secret"), std::string::npos) << l;
+  }
+  EXPECT_TRUE(Slurp(app.Root() / "Inbox" / "big file.bin") == big);
+  EXPECT_TRUE(Slurp(app.Root() / "Inbox" / "notes copy.txt") == small);
   EXPECT_TRUE(Slurp(server->upload_host_dir / "second copy.dat") == upload);
 }
 

@@ -136,7 +136,8 @@ TEST(ScriptMendsTest, EachRuleInABatchRun) {
     for (const auto& f : c.files) EXPECT_TRUE(std::filesystem::exists(box.root() / f)) << f;
     if (dialogue) {
       server.Stop();
-      EXPECT_EQ(server.SessionsAccepted(), std::string(c.name).find("no password reaches") != std::string::npos ? 2 : 1);
+      const bool two_logins = std::string(c.name).find("no password reaches") != std::string::npos;
+      EXPECT_EQ(server.SessionsAccepted(), two_logins ? 2 : 1);
       if (!c.commands.empty()) {
         EXPECT_EQ(server.Commands(), c.commands);
       }
@@ -154,7 +155,8 @@ TEST(ScriptBatchTest, ExitStatusSaysHowTheRunEnded) {
   server.Start();
   BatchSandbox box;
   box.WriteRegistry(BatchSandbox::Session("s", server.port(), "joe", "pw",
-                                          {"\"Type\"=dword:0000177a", "", kProgramKey, "\"UserFlags\"=dword:000001a0"}));
+                                          {"\"Type\"=dword:0000177a", "", kProgramKey,
+                                           "\"UserFlags\"=dword:000001a0"}));
   box.WriteFile("nightly.txt", "; nightly\nCONNECT s\nGET missing.txt\n");
   const BatchResult failing = box.Run({}, {"nightly.txt"});
   EXPECT_EQ(failing.exit_code, 1) << failing.output;
