@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <fstream>
 #include <thread>
@@ -78,7 +80,10 @@ TEST(ScriptAbortTest, AbortDuringAScriptGetEndsTheScript) {
   // The transfer runs: Abort enabled and the received-bytes count moving.
   bool receiving = false;
   for (int i = 0; i < 2000 && !receiving; ++i) {
-    receiving = app.Enabled(app.MainDialog(), 2625) && !app.Text(app.MainDialog(), 2520).empty();
+    // More bytes than the login's listing: the GET is under way.
+    const std::string bytes = app.Text(app.MainDialog(), 2520);
+    receiving = app.Enabled(app.MainDialog(), 2625) && !bytes.empty() && bytes.size() < 12 &&
+                std::all_of(bytes.begin(), bytes.end(), ::isdigit) && std::stol(bytes) > 100000;
     if (!receiving) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   ASSERT_TRUE(receiving) << app.Dump();
