@@ -1,4 +1,5 @@
 #include "ftp/connection.h"
+#include "ftp/reply_input.h"
 #include "log/log.h"
 #include "platform/net/sockets.h"
 
@@ -6,6 +7,7 @@ namespace {
 
 int CloseWithLinger(int skt, bool discard_unsent) {
   if (skt == -1) return -1;
+  ForgetControlInput(skt);
   net::Shutdown(skt);
   if (discard_unsent) net::SetLinger(skt, true, 0);
   if (net::Close(skt) == 0) {

@@ -8,8 +8,10 @@
 namespace {
 
 bool HoldsLineBreak(std::string_view command) {
-  return command.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
+  return command.find_first_of("\r\n") != std::string_view::npos;
 }
+
+bool HoldsNul(std::string_view command) { return command.find('\0') != std::string_view::npos; }
 
 }  // namespace
 
@@ -20,6 +22,10 @@ int SendCommand(int skt, std::wstring_view command) {
   // another, nor be cut short into a different one.
   if (HoldsLineBreak(narrow)) {
     LogText(L"Command refused: it holds a line break");
+    return 0;
+  }
+  if (HoldsNul(narrow)) {
+    LogText(L"Command refused: it holds a NUL");
     return 0;
   }
   if (narrow.size() > kCommandByteLimit) {

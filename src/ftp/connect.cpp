@@ -1,5 +1,6 @@
 // Opening the control connection and passive-mode data connections.
 #include "ftp/connection.h"
+#include "ftp/reply_input.h"
 #include "ftp/pending_socket.h"
 #include "log/log.h"
 #include "platform/net/sockets.h"
@@ -66,6 +67,10 @@ int ConnectControl(std::wstring_view host) {
   }
   address_text = text::Widen(net::InetNtoa(addr));
   LogPrint(L"Connected to %s port %u", address_text, port);
+  // A new connection: nothing read or owed on the last one carries over.
+  ForgetControlInput(pending.get());
+  control_closed = false;
+  reply_pending = false;
   return pending.Release();
 }
 

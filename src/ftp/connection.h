@@ -18,7 +18,15 @@ extern int listen_skt;  // the listening socket of an active-mode transfer
 extern std::atomic<int> in_command;
 // Set by Abort; cleared when a reply line read or a file receive begins.
 extern std::atomic<bool> abort_requested;
-extern bool connected;
+// Logged in on ctrl_skt; written by the worker, read by the user-interface thread.
+extern std::atomic<bool> connected;
+// The server has closed the control connection (end of file, or a 421 reply):
+// nothing more is sent on it, and the session is ended as Disconnect ends it,
+// without QUIT, where that is safe (the end of the worker, Abort, Disconnect).
+extern std::atomic<bool> control_closed;
+// A command has been sent whose reply has not been read whole (a time-out, an
+// Abort, or a preliminary reply read so far).
+extern std::atomic<bool> reply_pending;
 extern int last_reply_code;      // three-digit code of the last reply, 0 for none
 extern std::wstring reply_text;  // the last reply line, trailing LF, CR, spaces removed
 // Dotted form of the address most recently named in a connection log line.
@@ -27,6 +35,21 @@ extern std::wstring address_text;
 // Limits of the reply reader.
 constexpr int kReplyLineLimit = 4000;    // bytes of one reply line read
 constexpr int kCommandLineLimit = 4096;  // the command line buffer, CR LF included
+constexpr std::size_t kReplySizeLimit = 1u << 20;  // bytes of one whole reply
+
+// While it lives, every reply wait on this thread ends within ms of its
+// creation: the user-interface thread's Abort and Disconnect sequences wait on
+// a server with this short bound, never a full Timeout per reply.
+class ReplyWaitBound {
+ public:
+  explicit ReplyWaitBound(int ms);
+  ~ReplyWaitBound();
+  ReplyWaitBound(const ReplyWaitBound&) = delete;
+  ReplyWaitBound& operator=(const ReplyWaitBound&) = delete;
+
+ private:
+  unsigned long outer_;
+};
 
 // The reply timer: timer 10 of the main window, period Timeout seconds.
 constexpr unsigned kReplyTimerId = 10;
@@ -53,8 +76,15 @@ int SendLine(int skt, std::string_view command);
 // Reads one reply line into reply_text. Code 0..999, 421 after an abort request,
 // 0 for an invalid socket, -1 on failure or time-out.
 int ReadReplyLine(int skt);
-// Reads one whole reply: -1, 0, the class 1..5, or 550.
+// Reads one whole reply: -1, 0, the class 1..5, or 550. -1 also when the reply
+// is not complete within Timeout or exceeds kReplySizeLimit bytes (logged).
 int GetReply(int skt);
+// Reads and logs what already waits on the control connection as late replies,
+// not counted as any command's answer. Called before a command is sent.
+void ReadLateReplies(int skt);
+// After a command was interrupted in its reply wait: reads the reply still owed
+// (within the caller's bound). The reply class, 0 when none was owed.
+int ReadPendingReply(int skt);
 // Closes a socket: -1 when closed (or given -1), the socket when the close failed.
 int CloseSocket(int skt);
 // The same for a data connection that carried an upload: no zero linger, so the

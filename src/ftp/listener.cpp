@@ -3,6 +3,7 @@
 #include "ftp/commands.h"
 #include "ftp/connection.h"
 #include "ftp/pending_socket.h"
+#include "ftp/reply_input.h"
 #include "ftp/transfer.h"
 #include "ftp/transfer_internal.h"
 #include "log/log.h"
@@ -19,7 +20,17 @@ int OpenListener(int ctrl) {
   PendingSocket pending(skt);
   LogPrint(L"[%u] going to listen %s port %u", skt, net::InetNtoa(local_address.addr),
            local_address.port);
-  if (net::Bind(skt, 0, 0) != 0) {
+  // The listener takes the control connection's own local address, so it
+  // listens on the one interface the server talks to, not on every one. The
+  // same address goes out in PORT; when it cannot be read, the loopback
+  // address stands in for both.
+  std::uint32_t ctrl_addr = 0;
+  std::uint16_t ctrl_port = 0;
+  if (net::GetSockName(ctrl, &ctrl_addr, &ctrl_port) != 0) {
+    LogError(L"getsockname", net::LastError());
+    ctrl_addr = 0x7F000001u;
+  }
+  if (net::Bind(skt, ctrl_addr, 0) != 0) {
     LogError(L"bind", net::LastError());
     net::Close(pending.Release());
     return -1;
@@ -34,14 +45,6 @@ int OpenListener(int ctrl) {
     net::Close(pending.Release());
     return -1;
   }
-  // The address the server connects back to is the control connection's own
-  // end; when it cannot be read, the loopback address stands in.
-  std::uint32_t ctrl_addr = 0;
-  std::uint16_t ctrl_port = 0;
-  if (net::GetSockName(ctrl, &ctrl_addr, &ctrl_port) != 0) {
-    LogError(L"getsockname", net::LastError());
-    ctrl_addr = 0x7F000001u;
-  }
   int result = SendCommandF(ctrl, L"PORT %d,%d,%d,%d,%d,%d", (ctrl_addr >> 24) & 0xFF,
                             (ctrl_addr >> 16) & 0xFF, (ctrl_addr >> 8) & 0xFF, ctrl_addr & 0xFF,
                             local_address.port >> 8, local_address.port & 0xFF);
@@ -54,24 +57,38 @@ int OpenListener(int ctrl) {
   return pending.Release();
 }
 
-bool AcceptDataConnection(int ctrl, int* err) {
+DataWait AwaitDataConnection(int ctrl, int* err) {
   std::uint32_t server_addr = 0;
   std::uint16_t server_port = 0;
   const bool know_server = net::GetPeerName(ctrl, &server_addr, &server_port) == 0;
-  const int timeout_ms = ReplyTimeoutMs();
+  const unsigned long deadline = threads::TickCount() + static_cast<unsigned long>(ReplyTimeoutMs());
   for (;;) {
-    // The server gets the reply time-out to connect back; an endless wait would
-    // leave the operation hanging until Abort.
-    if (threads::WaitReadable(listen_skt, timeout_ms) != threads::Wait::Ready) {
-      *err = net::WSAETIMEDOUT;
-      return false;
+    // The server gets the reply time-out to connect back. The control
+    // connection is watched too: a reply there (425, 421, any final reply)
+    // means no data connection is coming.
+    const unsigned long now = threads::TickCount();
+    const int left = deadline > now ? static_cast<int>(deadline - now) : 0;
+    bool ready[2] = {false, false};
+    threads::Wait wait = threads::Wait::Ready;
+    if (!ControlInputWaiting(ctrl))
+      wait = left > 0 ? threads::WaitReadableAny(listen_skt, ctrl, left, ready) : threads::Wait::TimedOut;
+    if (wait != threads::Wait::Ready) {
+      *err = wait == threads::Wait::TimedOut ? int(net::WSAETIMEDOUT) : net::LastError();
+      return DataWait::Failed;
+    }
+    // A server connects before it answers, so a connection already queued
+    // goes first. A TLS record without data on the control connection is no
+    // reply.
+    if (!ready[0] && threads::WaitReadable(listen_skt, 0) != threads::Wait::Ready) {
+      if (ControlInputWaiting(ctrl)) return DataWait::Reply;
+      continue;
     }
     std::uint32_t peer_addr = 0;
     std::uint16_t peer_port = 0;
     int skt = net::Accept(listen_skt, &peer_addr, &peer_port);
     if (skt == net::kInvalidSocket) {
       *err = net::LastError();
-      return false;
+      return DataWait::Failed;
     }
     if (know_server && peer_addr != server_addr) {
       // Only the server we are logged in to may deliver or take the data.
@@ -83,6 +100,6 @@ bool AcceptDataConnection(int ctrl, int* err) {
     data_skt = skt;
     data_peer.addr = peer_addr;
     data_peer.port = peer_port;
-    return true;
+    return DataWait::Accepted;
   }
 }

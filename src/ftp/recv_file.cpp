@@ -50,6 +50,7 @@ std::uint32_t WriteError() {
 
 int RecvFileData(int data, std::wstring_view dir, std::wstring_view name,
                  std::wstring_view short_name) {
+  receive_whole = false;
   if (data == -1 || !connected) return 0;
   ++in_command;
   StopReplyTimer();
@@ -119,6 +120,14 @@ int RecvFileData(int data, std::wstring_view dir, std::wstring_view name,
     recv_file_open = false;
   }
   if (recv_failed) LogError(L"recv", recv_error);
+  const bool cut_short = announced_receive_bytes >= 0 && total < announced_receive_bytes;
+  if (cut_short && !abort_requested) {
+    LogPrint(L"Received %ld of the %ld bytes announced: transfer failed", total,
+             announced_receive_bytes);
+  }
+  // Only data that arrived whole into its file counts as received.
+  const bool failed = !file_open || write_failed || recv_failed || cut_short || abort_requested;
+  receive_whole = !failed;
   if (total == 0) {
     PlayFailureSound();
     --in_command;
@@ -127,9 +136,8 @@ int RecvFileData(int data, std::wstring_view dir, std::wstring_view name,
   ClearByteCount(kReceivedBytesField);
   long seconds = end - start;
   if (seconds == 0) seconds = 1;
-  const bool failed = !file_open || write_failed || abort_requested;
   LogTransferStatistics(Direction::Receive, total, seconds, failed ? L"failed" : L"succeeded");
-  if (file_open) {
+  if (!failed) {
     transfer_totals.bytes += total;
     transfer_totals.seconds += seconds;
     transfer_totals.files += 1;

@@ -1,19 +1,34 @@
 // The reply reader: one line per ReadReplyLine, one whole reply per GetReply.
-// Lines are read a byte per receive call so that nothing after a line feed is
-// taken from the socket; the next reply stays there for the next read.
+// A whole reply is bounded: Timeout in total and kReplySizeLimit bytes, so a
+// reply that never ends or trickles in fails instead of holding the caller.
 #include <cstdlib>
 
 #include "ftp/connection.h"
-#include "log/log.h"
-#include "platform/net/sockets.h"
-#include "platform/net/tls.h"
-#include "platform/threads/threads.h"
+#include "ftp/reply_input.h"
 #include "ftp/reply_timeout.h"
+#include "log/log.h"
+#include "platform/threads/threads.h"
 
 namespace {
 
-// atoi of the first three characters.
-int ReplyCode(const std::wstring& line) {
+// Bytes taken by the lines of the reply being read, and whether its deadline
+// ended a wait (GetReply's bookkeeping, per thread like the deadline itself).
+thread_local std::size_t reply_bytes = 0;
+thread_local bool reply_over_deadline = false;
+
+void StripLineEnd(std::wstring& line) {
+  while (line.size() > 2 && (line.back() == L'\n' || line.back() == L'\r' || line.back() == L' '))
+    line.pop_back();
+}
+
+// The final line of a reply: a code 100..599 without "-" in the fourth place.
+bool IsFinalLine(int code, const std::wstring& line) {
+  return code >= 100 && code <= 599 && !(line.size() > 3 && line[3] == L'-');
+}
+
+}  // namespace
+
+int ReplyCode(std::wstring_view line) {
   char digits[4] = {};
   for (std::size_t i = 0; i < 3 && i < line.size(); ++i) {
     wchar_t c = line[i];
@@ -22,28 +37,25 @@ int ReplyCode(const std::wstring& line) {
   return std::atoi(digits);
 }
 
-void StripLineEnd(std::wstring& line) {
-  while (line.size() > 2 && (line.back() == L'\n' || line.back() == L'\r' || line.back() == L' '))
-    line.pop_back();
+void NoteServerClosed() {
+  if (!control_closed.exchange(true)) LogText(L"Connection closed by the server");
 }
 
-// Waits for the first byte of a line. 1 when a byte is there, 0 when the server
-// closed the connection, -1 after a failure or the time-out (logged).
-int WaitForFirstByte(int skt) {
-  threads::Wait wait = net::WaitReadable(skt, ReplyTimeoutMs());
-  if (wait == threads::Wait::TimedOut) {
-    LogError(L"ioctl time out", net::WSAETIMEDOUT);
-    return -1;
+bool ReadLineOrClose(int skt, ControlLine* line, int* code) {
+  LineStatus status = ReadControlLine(skt, line);
+  reply_bytes += line->bytes;
+  if (line->over_deadline) reply_over_deadline = true;
+  if (status == LineStatus::Closed) {
+    StopReplyTimer();
+    NoteServerClosed();
   }
-  unsigned long waiting = 0;
-  if (wait == threads::Wait::Error || net::BytesReadable(skt, &waiting) != 0) {
-    LogError(L"socket recv (peek)", net::LastError());
-    return -1;
-  }
-  return waiting == 0 ? 0 : 1;
+  if (status != LineStatus::Read) return false;
+  *code = ReplyCode(line->text);
+  // 421: the server is closing the connection.
+  if (*code == 421 && !abort_requested && IsFinalLine(*code, line->text)) NoteServerClosed();
+  StripLineEnd(line->text);
+  return true;
 }
-
-}  // namespace
 
 int ReadReplyLine(int skt) {
   if (skt == -1) return 0;
@@ -51,43 +63,18 @@ int ReadReplyLine(int skt) {
   StopReplyTimer();
   abort_requested = false;
   reply_text.clear();
-  ArmReplyTimer();
 
-  int first = WaitForFirstByte(skt);
-  if (first <= 0) {
-    if (first == 0) {
-      StopReplyTimer();
-      LogText(L"Connection closed by the server");
-    }
+  ControlLine line;
+  int code = 0;
+  const bool read = ReadLineOrClose(skt, &line, &code);
+  reply_text = std::move(line.text);
+  if (!read) {
     --in_command;
     return -1;
   }
-
   StopReplyTimer();
-  int read = 0;
-  for (;;) {
-    char byte = 0;
-    if (net::Recv(skt, &byte, 1) != 1) break;
-    ++read;
-    reply_text.push_back(static_cast<wchar_t>(static_cast<unsigned char>(byte)));
-    if (byte == '\n' || read >= kReplyLineLimit) break;
-    unsigned long waiting = 0;
-    if (net::BytesReadable(skt, &waiting) == 0 && waiting == 0) {
-      // The rest of the line is late: wait for it as for a reply, no longer.
-      ArmReplyTimer();
-      threads::Wait wait = net::WaitReadable(skt, ReplyTimeoutMs());
-      StopReplyTimer();
-      if (wait == threads::Wait::TimedOut) {
-        LogError(L"ioctl time out", net::WSAETIMEDOUT);
-        break;
-      }
-      if (wait == threads::Wait::Error) break;
-    }
-  }
-
-  int code = ReplyCode(reply_text);
   if (abort_requested) code = 421;
-  StripLineEnd(reply_text);
+  if (IsFinalLine(code, reply_text)) reply_pending = false;
   --in_command;
   return code;
 }
@@ -95,14 +82,20 @@ int ReadReplyLine(int skt) {
 int GetReply(int skt) {
   if (skt == -1) return 0;
   ++in_command;
+  reply_bytes = 0;
+  reply_over_deadline = false;
+  SetReplyDeadline(threads::TickCount() + static_cast<unsigned long>(ReplyTimeoutMs()));
   bool first = true;
+  bool failed = false;
   for (;;) {
     int code = ReadReplyLine(skt);
+    if (reply_bytes > 0 && reply_over_deadline) {
+      LogPrint(L"Reply not complete within %u seconds, given up", ReplyTimeoutMs() / 1000);
+      failed = true;
+      break;
+    }
     if (code == -1) {
-      if (first) {
-        --in_command;
-        return -1;
-      }
+      failed = first;
       break;
     }
     bool continuation = (code >= 1 && code <= 99) || code > 599 ||
@@ -117,8 +110,16 @@ int GetReply(int skt) {
     bool more = continuation || (!first && last_reply_code > 0 && code != last_reply_code);
     first = false;
     if (!more) break;
+    if (reply_bytes > kReplySizeLimit) {
+      LogPrint(L"Reply longer than %u bytes, given up", static_cast<unsigned>(kReplySizeLimit));
+      failed = true;
+      break;
+    }
   }
+  SetReplyDeadline(0);
   --in_command;
+  if (failed) return -1;
+  reply_pending = false;
   if (last_reply_code == 550) return 550;
   if (last_reply_code >= 100 && last_reply_code <= 599) return last_reply_code / 100;
   return 0;

@@ -55,8 +55,10 @@ int SendPieces(int skt, const char* bytes, int count, int trans_size, bool paced
 char command_line[kCommandLineLimit];
 
 bool HoldsLineBreak(std::string_view command) {
-  return command.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
+  return command.find_first_of("\r\n") != std::string_view::npos;
 }
+
+bool HoldsNul(std::string_view command) { return command.find('\0') != std::string_view::npos; }
 
 }  // namespace
 
@@ -76,6 +78,10 @@ int SendLine(int skt, std::string_view command) {
     LogText(L"Command refused: it holds a line break");
     return -1;
   }
+  if (HoldsNul(command)) {
+    LogText(L"Command refused: it holds a NUL");
+    return -1;
+  }
   if (command.size() + 2 > sizeof(command_line)) {
     LogPrint(L"Command refused: longer than %u bytes", sizeof(command_line) - 2);
     return -1;
@@ -85,11 +91,19 @@ int SendLine(int skt, std::string_view command) {
     return -1;
   }
   in_command = 1;
+  // What the server sent since the last reply belongs to no command sent now.
+  ReadLateReplies(skt);
+  if (control_closed) {
+    LogText(L"Not connected");
+    --in_command;
+    return -1;
+  }
   std::memcpy(command_line, command.data(), command.size());
   command_line[command.size()] = '\r';
   command_line[command.size() + 1] = '\n';
   int result = SendPieces(skt, command_line, static_cast<int>(command.size() + 2),
                           EffectiveTransSize(), false);
+  reply_pending = true;
   --in_command;
   return result;
 }

@@ -3,6 +3,7 @@
 #include "ftp/commands.h"
 #include "ftp/connection.h"
 #include "ftp/engine_ui.h"
+#include "ftp/reply_input.h"
 #include "ftp/secure_connection.h"
 #include "ftp/transfer.h"
 #include "ftp/transfer_internal.h"
@@ -30,6 +31,39 @@ bool CopyData(int ctrl, const TransferFile& file) {
   return true;
 }
 
+// The transfer's final reply. Data that was not copied, or a receive whose
+// data did not arrive whole, fails whatever the server says; the reply is
+// still read, to stay in step.
+int FinalReply(int ctrl, const TransferFile& file, bool copied) {
+  const int result = GetReply(ctrl);
+  if (!copied || (file.direction == Direction::Receive && !receive_whole)) return 0;
+  return result;
+}
+
+// A reply came on the control connection instead of the data connection: it
+// is the transfer's reply. No data moved, so a positive one is no transfer.
+int EndOnReply(int result, bool send) {
+  StopReplyTimer();
+  listen_skt = CloseSocket(listen_skt);
+  if (result == 2) {
+    LogText(L"Transfer reply without a data connection: transfer failed");
+    result = 0;
+  }
+  if (send) PlayFailureSound();
+  return result;
+}
+
+// The data connection never came: the reply the server still owes is read
+// (within Timeout) so that it cannot pass for the next command's answer.
+int EndOnFailedWait(int ctrl, bool send, int err) {
+  if (send) StopReplyTimer();
+  LogError(send ? L"accept" : L"accept for retrieve", err);
+  listen_skt = CloseSocket(listen_skt);
+  GetReply(ctrl);
+  if (send) PlayFailureSound();
+  return 0;
+}
+
 int ActiveTransfer(int ctrl, std::wstring_view command, const TransferFile& file) {
   const bool send = file.direction == Direction::Send;
   listen_skt = OpenListener(ctrl);
@@ -42,16 +76,19 @@ int ActiveTransfer(int ctrl, std::wstring_view command, const TransferFile& file
     PlayFailureSound();
     return 0;
   }
+  NoteAnnouncedSize(reply_text);
   ArmReplyTimer();
   int err = 0;
-  bool accepted = AcceptDataConnection(ctrl, &err);
-  if (send) StopReplyTimer();
-  if (!accepted) {
-    LogError(send ? L"accept" : L"accept for retrieve", err);
-    listen_skt = CloseSocket(listen_skt);
-    if (send) PlayFailureSound();
-    return 0;
+  DataWait wait;
+  for (;;) {
+    wait = AwaitDataConnection(ctrl, &err);
+    if (wait != DataWait::Reply) break;
+    // A further preliminary reply leaves the data connection still to come.
+    const int result = GetReply(ctrl);
+    if (result != 1) return EndOnReply(result, send);
   }
+  if (wait == DataWait::Failed) return EndOnFailedWait(ctrl, send, err);
+  if (send) StopReplyTimer();
   if (net::SetReuseAddress(data_skt, true) != 0) {
     LogError(L"setsockopt", net::LastError());
     net::Close(data_skt);
@@ -71,18 +108,17 @@ int ActiveTransfer(int ctrl, std::wstring_view command, const TransferFile& file
     if (net::Shutdown(data_skt) != 0) LogError(L"shutdown", net::LastError());
     data_skt = CloseSocket(data_skt);
   }
-  const int reply = GetReply(ctrl);
-  return copied ? reply : 0;
+  return FinalReply(ctrl, file, copied);
 }
 
 int PassiveTransfer(int ctrl, std::wstring_view command, const TransferFile& file) {
   if (!OpenPassiveData(ctrl)) return 0;
   int result = SendCommand(ctrl, command);
   if (result == 1) {
+    NoteAnnouncedSize(reply_text);
     const bool copied = CopyData(ctrl, file);
     EndDataConnection(file.direction == Direction::Send);
-    const int reply = GetReply(ctrl);
-    return copied ? reply : 0;
+    return FinalReply(ctrl, file, copied);
   }
   EndDataConnection(false);
   return result;
@@ -99,6 +135,12 @@ int Transfer(int ctrl, std::wstring_view command, wchar_t type, const TransferFi
     LogText(busy_text);
     return 0;
   }
+  if (control_closed) {
+    LogText(L"Not connected");
+    return 0;
+  }
+  announced_receive_bytes = -1;
+  receive_whole = true;
   SetTransferType(ctrl, type);
   if (program_options.passive_mode) return PassiveTransfer(ctrl, command, file);
   return ActiveTransfer(ctrl, command, file);

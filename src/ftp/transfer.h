@@ -65,6 +65,10 @@ bool ParsePasvReply(std::wstring_view text, std::uint32_t* addr, std::uint16_t* 
 
 // 1 done, 0 not started.
 int SendFileData(int data, std::wstring_view dir, std::wstring_view name);
+// False after the last receive did not bring its data whole into the file (no
+// file, a write failure, a broken or silent data connection, Abort, fewer bytes
+// than the server announced). DoGet then fails whatever the final reply.
+extern bool receive_whole;
 // 1 done, 0 failed without data.
 int RecvFileData(int data, std::wstring_view dir, std::wstring_view name,
                  std::wstring_view short_name);

@@ -22,12 +22,21 @@ void LogTransferStatistics(Direction direction, std::int64_t bytes, long seconds
 // Sends TYPE when the type asked for differs from current_type.
 void SetTransferType(int ctrl, wchar_t type);
 
-// Accepts the server's data connection on listen_skt into data_skt, taking only
-// a connection from the control connection's peer. False after a failure or the
-// time-out (error code in *err).
-bool AcceptDataConnection(int ctrl, int* err);
+// Waits for the server's data connection on listen_skt and accepts it into
+// data_skt, taking only a connection from the control connection's peer. Ends
+// early when a reply arrives on the control connection instead (Reply); Failed
+// after an accept failure or the time-out (error code in *err).
+enum class DataWait { Accepted, Reply, Failed };
+DataWait AwaitDataConnection(int ctrl, int* err);
 // PASV and the connect; data_skt holds the connection. False after a failure.
 bool OpenPassiveData(int ctrl);
 
 // The data socket after a send, or after a receive (both directions shut down).
 void EndDataConnection(bool after_send);
+
+// The size a 150 reply announces ("... (300000 bytes)."), -1 when it names none.
+std::int64_t AnnouncedSize(std::wstring_view reply);
+// Records the announced size of the transfer starting now.
+void NoteAnnouncedSize(std::wstring_view reply);
+// The size the server announced for the receive in progress, -1 for none.
+extern std::int64_t announced_receive_bytes;

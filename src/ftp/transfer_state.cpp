@@ -9,6 +9,7 @@ files::Handle recv_file = files::kInvalidHandle;
 bool recv_file_open = false;
 TransferTotals transfer_totals;
 ReceiveFileOutcome last_receive;
+bool receive_whole = true;
 
 TransferFilesClosed CloseTransferFiles() {
   TransferFilesClosed closed;

@@ -6,6 +6,28 @@
 #include "platform/net/sockets.h"
 
 char transfer_buffer[kTransferBufferSize];
+std::int64_t announced_receive_bytes = -1;
+
+std::int64_t AnnouncedSize(std::wstring_view reply) {
+  // The last "(" that opens a byte count: digits, a space, "bytes".
+  std::size_t open = reply.rfind(L'(');
+  while (open != std::wstring_view::npos) {
+    std::size_t at = open + 1;
+    std::int64_t size = 0;
+    std::size_t digits = 0;
+    while (at < reply.size() && reply[at] >= L'0' && reply[at] <= L'9' && digits < 18) {
+      size = size * 10 + (reply[at] - L'0');
+      ++at;
+      ++digits;
+    }
+    if (digits > 0 && reply.substr(at).starts_with(L" bytes")) return size;
+    if (open == 0) break;
+    open = reply.rfind(L'(', open - 1);
+  }
+  return -1;
+}
+
+void NoteAnnouncedSize(std::wstring_view reply) { announced_receive_bytes = AnnouncedSize(reply); }
 
 std::wstring TransferPath(std::wstring_view dir, std::wstring_view name) {
   std::wstring path(dir);

@@ -7,6 +7,7 @@
 #include "local/local_dir.h"
 #include "log/log.h"
 #include "platform/files/device_fs.h"
+#include "platform/files/size_limit.h"
 #include "platform/net/sockets.h"
 #include "platform/registry/registry.h"
 #include "platform/text/encoding.h"
@@ -96,6 +97,8 @@ int ProgramMain(int instance, int previous_instance, std::wstring_view command_l
   // command line, its reply text).
   const ProgramCommandLine parts = SplitCommandLine(command_line);
   debug_window_requested = parts.debug;
+  // A receive that meets a file size limit fails like one on a full disk.
+  files::IgnoreFileSizeSignal();
 
   int started = net::Startup(1, 1);
   if (started != 0) {

@@ -115,14 +115,24 @@ TEST_F(CommandsTest, CommandsHoldingLineBreaksAreRefusedAndNeverSent) {
   server.AddSession(Dialogue().Reply("220 hi").Expect("NOOP").Reply("200 ok").AwaitClose());
   server.Start();
   OpenControl(server);
-  const std::wstring names[] = {L"a\r\nDELE b", L"a\nb", L"a\rb",
-                                std::wstring(L"a") + wchar_t(0x10A) + L"DELE b",  // narrows to LF
-                                std::wstring(L"a") + wchar_t(0) + L"b"};
-  for (const auto& name : names) {
+  const std::wstring line_break = L"Command refused: it holds a line break";
+  const struct {
+    std::wstring name;
+    std::wstring refusal;
+  } cases[] = {
+      {L"a\r\nDELE b", line_break},
+      {L"a\nb", line_break},
+      {L"a\rb", line_break},
+      {std::wstring(L"a") + wchar_t(0x10A) + L"DELE b", line_break},  // narrows to LF
+      {std::wstring(L"a") + wchar_t(0) + L"b", L"Command refused: it holds a NUL"},
+      {std::wstring(L"a") + wchar_t(0x100) + L"b", L"Command refused: it holds a NUL"},  // narrows to NUL
+  };
+  for (const auto& c : cases) {
     enginetest::ResetCapture();
-    EXPECT_EQ(SendCommandF(ctrl_skt, L"RETR %s", name), 0);
-    EXPECT_EQ(Log(), std::vector<std::wstring>{L"Command refused: it holds a line break"});
+    EXPECT_EQ(SendCommandF(ctrl_skt, L"RETR %s", c.name), 0);
+    EXPECT_EQ(Log(), std::vector<std::wstring>{c.refusal});
   }
+  EXPECT_EQ(SendLine(ctrl_skt, std::string("HELP\0x", 6)), -1);
   EXPECT_EQ(SendLine(ctrl_skt, "HELP\r\nDELE x"), -1);
   EXPECT_EQ(in_command, 0);
   // The connection is still in step: the next command gets its own reply.

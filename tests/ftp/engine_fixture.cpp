@@ -185,6 +185,8 @@ void EngineTest::SetUp() {
   in_command = 0;
   abort_requested = false;
   connected = false;
+  control_closed = false;
+  reply_pending = false;
   last_reply_code = 0;
   reply_text.clear();
   current_type = L'A';
@@ -223,6 +225,8 @@ void EngineTest::CloseControl() {
   listen_skt = CloseSocket(listen_skt);
   ctrl_skt = CloseSocket(ctrl_skt);
   connected = false;
+  control_closed = false;
+  reply_pending = false;
 }
 
 int EngineTest::CountLog(std::wstring_view line) const {

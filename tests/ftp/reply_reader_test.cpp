@@ -65,16 +65,16 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyCase{"Preliminary1xx", {"150 opening"}, 1, 150}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ReplyReaderTest, Line999ContinuesThenTimesOutWithWhatWasRead) {
+TEST_F(ReplyReaderTest, Line999ContinuesAndAReplyThatNeverEndsFailsAfterTimeout) {
   session_profile.Timeout = 1;
   ScriptedFtpServer server;
   server.AddSession(Dialogue().Reply("220 hi").Expect("NOOP").ReplyLines({"200-part", "999 odd"}).AwaitClose());
   server.Start();
   OpenControl(server);
-  EXPECT_EQ(SendCommand(ctrl_skt, L"NOOP"), 2) << DumpLog();
+  EXPECT_EQ(SendCommand(ctrl_skt, L"NOOP"), -1) << DumpLog();
   EXPECT_EQ(last_reply_code, 200);
   EXPECT_TRUE(LogHas(L"999 odd"));
-  EXPECT_TRUE(LogHas(L"ioctl time out: connection timed out")) << DumpLog();
+  EXPECT_TRUE(LogHas(L"Reply not complete within 1 seconds, given up")) << DumpLog();
   EXPECT_EQ(in_command, 0);
 }
 

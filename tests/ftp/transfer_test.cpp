@@ -384,7 +384,8 @@ TEST_F(TransferTest, UncreatableLocalNameDrainsTheDataAndEndsFailed) {
   OpenControl(server);
   current_type = L'I';
   local_cwd = L"\\missing\\";
-  EXPECT_EQ(DoGet(ctrl_skt, L"\\missing\\", L"RETR f", L"long name", L"short", L'I'), 2);
+  // The server's 226 is read, but nothing was kept: the receive failed.
+  EXPECT_EQ(DoGet(ctrl_skt, L"\\missing\\", L"RETR f", L"long name", L"short", L'I'), 0);
   EXPECT_TRUE(LogHas(L"Failed to open file long name (3)")) << DumpLog();
   EXPECT_TRUE(LogHas(L"Trying shorting name short "));
   EXPECT_TRUE(LogHas(L"Still failed to open file short (3)"));

@@ -144,6 +144,31 @@ Dialogue& Dialogue::AwaitClose() {
   return *this;
 }
 
+Dialogue& Dialogue::Gate(std::string name) {
+  steps_.push_back({Step::Kind::Gate, std::move(name)});
+  return *this;
+}
+Dialogue& Dialogue::SendSlowly(std::string bytes, std::size_t chunk, int pause_ms) {
+  steps_.push_back({Step::Kind::Send, std::move(bytes), pause_ms, chunk});
+  return *this;
+}
+Dialogue& Dialogue::SendEndless(const std::string& line) {
+  steps_.push_back({Step::Kind::SendEndless, line + "\r\n"});
+  return *this;
+}
+
+bool ScriptedFtpServer::WaitGate(const std::string& name, int timeout_ms) {
+  std::unique_lock<std::mutex> hold(mutex_);
+  return gate_cv_.wait_for(hold, std::chrono::milliseconds(timeout_ms),
+                           [&] { return gates_reached_.count(name) > 0; });
+}
+
+void ScriptedFtpServer::Release(const std::string& name) {
+  std::lock_guard<std::mutex> hold(mutex_);
+  gates_released_.insert(name);
+  gate_cv_.notify_all();
+}
+
 ScriptedFtpServer::ScriptedFtpServer(const std::string& address) : address_(address) {
   listener_ = ListenOn(ParseAddress(address_), &port_);
   if (listener_ < 0) Fail("cannot listen on " + address_);
@@ -291,8 +316,37 @@ void ScriptedFtpServer::Play(int control, const Dialogue& dialogue) {
         break;
       }
       case Step::Kind::Send:
-        SendAllBytes(control, step.text, stopping_, step_timeout_ms_);
+        if (step.chunk == 0) {
+          SendAllBytes(control, step.text, stopping_, step_timeout_ms_);
+          break;
+        }
+        for (std::size_t at = 0; at < step.text.size() && !stopping_; at += step.chunk) {
+          if (!SendAllBytes(control, step.text.substr(at, step.chunk), stopping_, step_timeout_ms_)) break;
+          for (int waited = 0; waited < step.ms && !stopping_; waited += 10)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
         break;
+      case Step::Kind::SendEndless: {
+        std::string block;
+        while (block.size() < 16384) block += step.text;
+        while (!stopping_ && SendAllBytes(control, block, stopping_, step_timeout_ms_)) {
+        }
+        break;
+      }
+      case Step::Kind::Gate: {
+        std::unique_lock<std::mutex> hold(mutex_);
+        gates_reached_.insert(step.text);
+        gate_cv_.notify_all();
+        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(step_timeout_ms_);
+        while (!stopping_ && gates_released_.count(step.text) == 0) {
+          if (std::chrono::steady_clock::now() > until) {
+            failures_.push_back("gate \"" + step.text + "\" not released");
+            break;
+          }
+          gate_cv_.wait_for(hold, std::chrono::milliseconds(kPollSliceMs));
+        }
+        break;
+      }
       case Step::Kind::Delay:
         for (int waited = 0; waited < step.ms && !stopping_; waited += 10)
           std::this_thread::sleep_for(std::chrono::milliseconds(10));

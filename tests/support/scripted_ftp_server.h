@@ -26,12 +26,18 @@
 // After the last step the server keeps reading: further commands are recorded in
 // Commands() and answered "500 end of script" until the client closes.
 //
+// Named gates hold the dialogue at a point instead of a sleep: Gate("x") marks
+// "x" reached and waits until the test calls Release("x") (or the step time-out
+// passes, a failure); the test waits for the point with WaitGate("x").
+//
 // Active mode: an Expect that receives a "PORT h1,h2,h3,h4,p1,p2" command
 // remembers the address; ConnectData connects to it (from the source address
 // given, 127.0.0.1 by default, e.g. 127.0.0.9 to play a stranger).
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
+#include <set>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -54,6 +60,8 @@ struct Step {
     DataReceive,   // reads until the client closes; chunk and ms: a slow reader
     DataClose,     // closes the data connection
     AwaitClose,    // reads commands until the client closes the control connection
+    Gate,          // text: name; waits for Release(name)
+    SendEndless,   // text: a line sent again and again until the client stops taking it
   };
   Kind kind;
   std::string text;
@@ -86,6 +94,13 @@ class Dialogue {
   Dialogue& DataReceive(std::size_t chunk = 0, int pause_ms = 0);
   Dialogue& DataClose();
   Dialogue& AwaitClose();
+  // Holds the dialogue until the test releases the gate.
+  Dialogue& Gate(std::string name);
+  // Raw bytes in pieces of chunk bytes with pause_ms between them (a trickle).
+  Dialogue& SendSlowly(std::string bytes, std::size_t chunk, int pause_ms);
+  // The line (CR LF added) sent over and over until the client closes the
+  // connection, stops reading for the step time-out, or the server stops.
+  Dialogue& SendEndless(const std::string& line);
 
   const std::vector<Step>& steps() const { return steps_; }
 
@@ -122,6 +137,9 @@ class ScriptedFtpServer {
   std::vector<std::string> DataPeers() const;
   std::vector<std::string> DataLocalAddresses() const;
   int SessionsAccepted() const { return sessions_accepted_; }
+  // Waits until the dialogue has reached the gate; false on time-out.
+  bool WaitGate(const std::string& name, int timeout_ms = 10000);
+  void Release(const std::string& name);
 
  private:
   void Run();
@@ -153,6 +171,9 @@ class ScriptedFtpServer {
   std::vector<std::string> received_;
   std::vector<std::string> data_peers_;
   std::vector<std::string> data_locals_;
+  std::condition_variable gate_cv_;
+  std::set<std::string> gates_reached_;
+  std::set<std::string> gates_released_;
 };
 
 }  // namespace ftptest

@@ -50,6 +50,8 @@ enum class Wait { Ready, TimedOut, Error };
 // Uses poll(); costs no CPU while waiting.
 Wait WaitReadable(int fd, int timeout_ms);
 Wait WaitWritable(int fd, int timeout_ms);
+// Waits until first or second is readable; ready[i] says which (both may be).
+Wait WaitReadableAny(int first, int second, int timeout_ms, bool ready[2]);
 // Sleeps; wakes early and throws on a stop request.
 void Sleep(int ms);
 

@@ -42,6 +42,28 @@ Wait WaitFd(int fd, short events, int timeout_ms) {
 
 }  // namespace
 
+Wait WaitReadableAny(int first, int second, int timeout_ms, bool ready[2]) {
+  WorkerState* state = detail::Current();
+  CheckStop();
+  ready[0] = ready[1] = false;
+  if (first < 0 || second < 0) return Wait::Error;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms < 0 ? 0 : timeout_ms);
+  for (;;) {
+    pollfd fds[3] = {{first, POLLIN, 0}, {second, POLLIN, 0}, {state ? state->StopFd() : -1, POLLIN, 0}};
+    const int wait = timeout_ms < 0 ? -1 : RemainingMs(deadline);
+    const int n = poll(fds, state ? 3 : 2, wait);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return Wait::Error;
+    }
+    CheckStop();
+    if (n == 0) return Wait::TimedOut;
+    if ((fds[0].revents | fds[1].revents) & POLLNVAL) return Wait::Error;
+    for (int i = 0; i < 2; ++i) ready[i] = (fds[i].revents & (POLLIN | POLLERR | POLLHUP)) != 0;
+    if (ready[0] || ready[1]) return Wait::Ready;
+  }
+}
+
 Wait WaitReadable(int fd, int timeout_ms) { return WaitFd(fd, POLLIN, timeout_ms); }
 Wait WaitWritable(int fd, int timeout_ms) { return WaitFd(fd, POLLOUT, timeout_ms); }
 

@@ -1,0 +1,9 @@
+#include "platform/files/size_limit.h"
+
+#include <signal.h>
+
+namespace files {
+
+void IgnoreFileSizeSignal() { ::signal(SIGXFSZ, SIG_IGN); }
+
+}  // namespace files
