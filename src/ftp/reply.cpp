@@ -119,7 +119,8 @@ int GetReply(int skt) {
   SetReplyDeadline(0);
   --in_command;
   if (failed) return -1;
-  reply_pending = false;
+  // After a preliminary reply the final one is still to come.
+  reply_pending = last_reply_code / 100 == 1;
   if (last_reply_code == 550) return 550;
   if (last_reply_code >= 100 && last_reply_code <= 599) return last_reply_code / 100;
   return 0;

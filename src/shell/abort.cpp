@@ -9,11 +9,13 @@
 #include "local/local_dir.h"
 #include "log/log.h"
 #include "operations/partial_file.h"
+#include "operations/remote_ops.h"
 #include "platform/ui/ui.h"
 #include "script/script.h"
 #include "settings/connect_dialog.h"
 #include "shell/app.h"
 #include "shell/busy.h"
+#include "shell/main_dialog.h"
 
 TransferFilesClosed EndCutTransfer() {
   TransferFilesClosed files;
@@ -22,6 +24,9 @@ TransferFilesClosed EndCutTransfer() {
     LogText(L"Waiting for Abort Response message. (550)\n");
     ReadAbortReply(ctrl_skt);
     files = CloseTransferFiles();
+  } else {
+    // A command stopped in its reply wait: its reply must not answer the next.
+    ReadPendingReply(ctrl_skt);
   }
   // A file that was to replace an existing one: the old one stays.
   DiscardCutPartialFile();
@@ -33,13 +38,26 @@ TransferFilesClosed EndCutTransfer() {
 
 void QuitControlConnection() {
   if (ctrl_skt == -1) return;
-  SendCommandF(ctrl_skt, L"QUIT");
+  if (!control_closed) SendCommandF(ctrl_skt, L"QUIT");
   ctrl_skt = CloseSocket(ctrl_skt);
+  control_closed = false;
+}
+
+void EndSessionClosedByServer() {
+  if (!control_closed) return;
+  if (data_skt != -1) data_skt = CloseSocket(data_skt);
+  if (listen_skt != -1) listen_skt = CloseSocket(listen_skt);
+  if (ctrl_skt != -1) ctrl_skt = CloseSocket(ctrl_skt);
+  control_closed = false;
+  connected = false;
+  ShowConnectedState(false);
+  DoDirList();
+  if (main_window != ui::kNoWindow) ui::SetWindowText(main_window, L"Corvane");
 }
 
 void AbortRemoteOperation(ui::Hwnd dialog) {
-  (void)dialog;
   if (!IsBusy()) return;
+  ReplyWaitBound bound(kCutShortReplyBoundMs);
   LogText(L"Aborting Remote thread\n");
   LogText(L"WARNING: If the abort fails you may have to close/exit");
   EndWorkerThreadNow();
@@ -60,7 +78,12 @@ void AbortRemoteOperation(ui::Hwnd dialog) {
     last_reply_code = 0;
   } else {
     LogText(L"Remote Operation Aborted\n");
-    if (files.send_was_open) DoDirList();
+    if (control_closed) {
+      EndSessionClosedByServer();
+    } else if (files.send_was_open) {
+      // The re-listing waits on the server: a worker does it, not this thread.
+      StartWorker(RemoteRefresh, dialog, ui::MakeWParam(IDC_REMOTE_PATTERN, 0));
+    }
   }
   if (files.receive_was_open) ListLocalDirectory(local_cwd);
 }

@@ -13,8 +13,17 @@ void DisconnectSession(ui::Hwnd dialog, int command_id);
 // connection closed, the server's abort reply read and its files closed; the
 // listener is closed. Returns which transfer files were open.
 TransferFilesClosed EndCutTransfer();
-// Says QUIT on the control connection, if there is one, and closes it.
+// Says QUIT on the control connection, if there is one, and closes it; a
+// connection the server has closed is closed without QUIT.
 void QuitControlConnection();
+// The server has closed the control connection: the session ends as Disconnect
+// ends it (no QUIT): the sockets closed, the not-connected buttons, the remote
+// side emptied, the title "Corvane". Does nothing otherwise. Runs at the end of
+// a worker, or on the user-interface thread after the worker has stopped.
+void EndSessionClosedByServer();
+// How long the Abort and Disconnect sequences wait on the server in all: the
+// window answers again soon whatever the server does.
+constexpr int kCutShortReplyBoundMs = 750;
 // The main dialog's close request: closes the sockets without QUIT, destroys the
 // dialog, saves the options, stops a running worker and posts the quit message.
 void CloseMainDialog(ui::Hwnd dialog);

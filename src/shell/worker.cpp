@@ -6,6 +6,7 @@
 #include "operations/remote_ops.h"
 #include "platform/threads/threads.h"
 #include "platform/ui/messages.h"
+#include "shell/abort.h"
 #include "shell/app.h"
 #include "shell/busy.h"
 
@@ -58,6 +59,7 @@ bool StartPatternBoxWorker(ui::Hwnd pattern_box) {
 }
 
 void EndWorker() {
+  EndSessionClosedByServer();
   SetBusy(false);
   SetAbortEnabled(false);
   worker_thread.handle_open = false;

@@ -1,0 +1,208 @@
+// The window against a hostile server, end to end: a server that closes the
+// connection (421, or simply drops it) ends the session as Disconnect does and
+// the next Connect works; a server that answers endlessly, a byte at a time or
+// not at all never keeps the window from answering after Abort, Disconnect or
+// Close.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+
+#include "shell_app.h"
+#include "support/listing_dialogue.h"
+#include "support/scripted_ftp_server.h"
+
+namespace {
+
+using ftptest::Dialogue;
+using ftptest::ScriptedFtpServer;
+using shellapp::App;
+using shellapp::Count;
+
+Dialogue& Login(Dialogue& d) {
+  return d.Reply("220 scripted server").Expect("USER u").Reply("331 Password required.")
+      .Expect("PASS p").Reply("230 Login successful.");
+}
+
+// PWD and the host-type questions of a connection's first listing.
+Dialogue& BeforeFirstList(Dialogue& d) {
+  d.Expect("PWD").Reply("257 \"/srv\" is the current directory");
+  d.Expect("HELP").Reply("214 Help OK.");
+  return d.Expect("SYST").Reply("215 UNIX Type: L8");
+}
+
+// An active-mode LIST that delivers the lines.
+Dialogue& ActiveList(Dialogue& d, const std::vector<std::string>& lines) {
+  std::string data;
+  for (const auto& line : lines) data += line + "\r\n";
+  return d.ExpectMatch("PORT .*").Reply("200 PORT command successful.").Expect("LIST")
+      .Reply("150 Here comes the directory listing.").ConnectData().DataSend(data).DataClose()
+      .Reply("226 Directory send OK.");
+}
+
+Dialogue Connected(const std::vector<std::string>& lines) {
+  Dialogue d;
+  Login(d);
+  BeforeFirstList(d);
+  return ActiveList(d, lines);
+}
+
+struct ClosedCase {
+  const char* name;
+  std::function<Dialogue()> dialogue;
+  // What the user does after connecting; nothing when the Connect itself meets it.
+  std::function<bool(App&)> act;
+};
+
+bool Press(App& app, int id, int item, int command) {
+  return App::Ok(app.Request(R"({"op":"select","window":"main_dialog","id":)" + std::to_string(id) +
+                             R"(,"items":[)" + std::to_string(item) + "]}")) &&
+         App::Ok(app.Command("main_dialog", command)) && app.WaitIdle(30000);
+}
+
+const ClosedCase kClosedCases[] = {
+    {"ServiceClosingAtList",
+     [] {
+       Dialogue d;
+       Login(d);
+       BeforeFirstList(d);
+       return d.ExpectMatch("PORT .*").Reply("200 PORT command successful.").Expect("LIST")
+           .Reply("421 Service not available, closing control connection.").Drop();
+     },
+     nullptr},
+    {"ServiceClosingAtStor",
+     [] {
+       return Connected({}).Expect("TYPE I").Reply("200 Switching to Binary mode.").ExpectMatch("PORT .*")
+           .Reply("200 PORT command successful.").Expect("STOR up.txt").Reply("421 Timeout.").Drop();
+     },
+     [](App& app) { return Press(app, 2130, 0, 2310); }},
+    {"ServiceClosingAfterRetrPreliminaryReply",
+     [] {
+       return Connected({ftptest::UnixFile("a", 5)}).Expect("TYPE I").Reply("200 Switching to Binary mode.")
+           .ExpectMatch("PORT .*").Reply("200 PORT command successful.").Expect("RETR a")
+           .Reply("150 Opening BINARY mode data connection for a (5 bytes).").Reply("421 Shutting down.").Drop();
+     },
+     [](App& app) { return Press(app, 2230, 0, 2320); }},
+    {"ControlConnectionDropped",
+     [] {
+       return Connected({ftptest::UnixFile("a", 5)}).Expect("TYPE I").Reply("200 Switching to Binary mode.")
+           .ExpectMatch("PORT .*").Reply("200 PORT command successful.").Expect("RETR a").Drop();
+     },
+     [](App& app) { return Press(app, 2230, 0, 2320); }},
+};
+
+void PrintTo(const ClosedCase& c, std::ostream* os) { *os << c.name; }
+
+class ServerClosesTest : public ::testing::TestWithParam<ClosedCase> {};
+
+TEST_P(ServerClosesTest, SessionEndsAsDisconnectAndTheNextConnectWorks) {
+  const ClosedCase& c = GetParam();
+  ScriptedFtpServer server;
+  server.AddSession(c.dialogue());
+  server.AddSession(Connected({}).AwaitClose());
+  server.Start();
+  App app;
+  std::ofstream(app.Root() / "up.txt") << "upload";
+  ASSERT_TRUE(app.StartWith()) << app.Dump();
+  const unsigned dialog = app.MainDialog();
+  const unsigned window = app.MainWindow();
+  ASSERT_TRUE(app.Connect("127.0.0.1", server.port(), "u", "p")) << app.Dump();
+  if (c.act) ASSERT_TRUE(c.act(app)) << app.Dump();
+  ASSERT_TRUE(app.WaitIdle()) << app.Dump();
+
+  EXPECT_EQ(Count(app.LogLines(), "Connection closed by the server"), 1) << app.Dump();
+  EXPECT_EQ(app.Title(window), "Corvane");
+  EXPECT_TRUE(app.Enabled(dialog, 2610));
+  EXPECT_FALSE(app.Enabled(dialog, 2620));
+  EXPECT_TRUE(app.BarButtonEnabled(2610));
+  EXPECT_FALSE(app.BarButtonEnabled(2620));
+  EXPECT_EQ(app.RowCount(dialog, 2230), 0);
+  EXPECT_EQ(app.Text(dialog, 2210), "");
+
+  const std::size_t mark = app.LogLines().size();
+  ASSERT_TRUE(app.Connect("127.0.0.1", server.port(), "u", "p")) << app.Dump();
+  EXPECT_EQ(app.Title(window), "127.0.0.1") << app.Dump();
+  EXPECT_TRUE(app.Enabled(dialog, 2620));
+  EXPECT_EQ(Count(app.LogSince(mark), "Already connected!"), 0) << app.Dump();
+  EXPECT_EQ(app.Text(dialog, 2210), "/srv");
+  ASSERT_TRUE(App::Ok(app.Command("main_dialog", 2650)));
+  EXPECT_EQ(app.WaitExit(), 0);
+  // The only QUIT goes to the second, living session, as its last command.
+  const std::vector<std::string> commands = server.Commands();
+  EXPECT_EQ(std::count(commands.begin(), commands.end(), "QUIT"), 1);
+  EXPECT_EQ(commands.back(), "QUIT");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ServerClosesTest, ::testing::ValuesIn(kClosedCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A server that holds its reply to PWD at the first listing, in one of three
+// ways, and a command that cuts the work short.
+struct HoldCase {
+  const char* name;
+  std::function<void(Dialogue&)> hold;
+  int command;  // 2625 Abort, 2620 Disconnect, 2650 Close
+};
+
+const auto kEndless = [](Dialogue& d) { d.SendEndless("257-" + std::string(120, 'e')); };
+const auto kTrickle = [](Dialogue& d) { d.SendSlowly("257-one byte every two seconds\r\n", 1, 2000); };
+const auto kSilence = [](Dialogue& d) { d.Gate("never"); };
+
+const HoldCase kHoldCases[] = {
+    {"EndlessReplyThenAbort", kEndless, 2625},   {"EndlessReplyThenDisconnect", kEndless, 2620},
+    {"EndlessReplyThenClose", kEndless, 2650},   {"TrickledReplyThenAbort", kTrickle, 2625},
+    {"TrickledReplyThenDisconnect", kTrickle, 2620}, {"TrickledReplyThenClose", kTrickle, 2650},
+    {"SilenceThenAbort", kSilence, 2625},        {"SilenceThenDisconnect", kSilence, 2620},
+    {"SilenceThenClose", kSilence, 2650},
+};
+
+void PrintTo(const HoldCase& c, std::ostream* os) { *os << c.name; }
+
+class HeldReplyTest : public ::testing::TestWithParam<HoldCase> {};
+
+TEST_P(HeldReplyTest, WindowAnswersWithinTwoSeconds) {
+  const HoldCase& c = GetParam();
+  ScriptedFtpServer server;
+  server.set_step_timeout_ms(20000);
+  Dialogue d;
+  Login(d).Expect("PWD").Gate("pwd");
+  c.hold(d);
+  server.AddSession(d);
+  server.Start();
+  App app;
+  ASSERT_TRUE(app.StartWith()) << app.Dump();
+  const unsigned dialog = app.MainDialog();
+  ASSERT_TRUE(app.StartConnect("127.0.0.1", server.port(), "u", "p")) << app.Dump();
+  // The worker has sent PWD and waits for its reply.
+  ASSERT_TRUE(server.WaitGate("pwd")) << app.Dump();
+  server.Release("pwd");
+  if (std::string(c.name).starts_with("Endless")) ASSERT_TRUE(app.WaitForLog("257-eee")) << app.Dump();
+
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(App::Ok(app.Command("main_dialog", c.command))) << app.Dump();
+  if (c.command == 2650) {
+    // Close: the window's last act is the quit; the program then ends.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << app.Dump();
+    server.Release("never");
+    EXPECT_EQ(app.WaitExit(), 0) << app.Dump();
+    return;
+  }
+  const std::string state = app.Request(R"({"op":"state"})", 2000);
+  EXPECT_FALSE(state.empty());
+  const auto took = std::chrono::steady_clock::now() - start;
+  std::printf("window answered %lld ms after the command\n",
+              static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
+  EXPECT_LT(took, std::chrono::seconds(2)) << app.Dump();
+  server.Release("never");
+  ASSERT_TRUE(app.WaitIdle()) << app.Dump();
+  EXPECT_EQ(app.Title(app.MainWindow()), "Corvane");
+  EXPECT_TRUE(app.Enabled(dialog, 2610));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HeldReplyTest, ::testing::ValuesIn(kHoldCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
