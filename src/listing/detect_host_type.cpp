@@ -96,8 +96,9 @@ int DetectHostType(int skt) {
       LogPrint(L"%s", L"SYST");
       result = ReadReplyLine(skt);
       // A reply that could not be read leaves the previous line in reply_text;
-      // it must not decide the type.
-      if (result > 0 && result != 421) {
+      // it must not decide the type. A line without a reply code (0) is read
+      // and looked up like any other.
+      if (result >= 0 && result != 421) {
         LogPrint(L"%s", reply_text);
         session_profile.Type = TypeFromSystReply(reply_text, session_profile.Type);
       }

@@ -184,10 +184,11 @@ TEST_P(HeldReplyTest, WindowAnswersWithinTwoSeconds) {
   const auto start = std::chrono::steady_clock::now();
   ASSERT_TRUE(App::Ok(app.Command("main_dialog", c.command))) << app.Dump();
   if (c.command == 2650) {
-    // Close: the window's last act is the quit; the program then ends.
+    // Close: the window's last act is the quit; the program then ends at
+    // once, the sanitizers' exit checks included, the server still holding.
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << app.Dump();
+    EXPECT_EQ(app.WaitExit(5000), 0) << app.Dump();
     server.Release("never");
-    EXPECT_EQ(app.WaitExit(), 0) << app.Dump();
     return;
   }
   const std::string state = app.Request(R"({"op":"state"})", 2000);

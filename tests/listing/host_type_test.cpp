@@ -120,6 +120,9 @@ INSTANTIATE_TEST_SUITE_P(
                    TYPE_WINQVT, {true, true, false, false}, 214},
         DetectCase{"auto_ncsa", TYPE_AUTO_DETECT, {"214-NCSA Telnet", " DELE", "214 end"}, "", TYPE_NCSA,
                    {false, false, false, true}, 214},
+        // A SYST answer without a reply code is still looked up.
+        DetectCase{"auto_help_refused_syst_without_code", TYPE_AUTO_DETECT, {"502 HELP not implemented"},
+                   "UNIX Type: L8", TYPE_UNIX, {false, false, false, false}, 0},
         DetectCase{"auto_nothing_matches", TYPE_AUTO_DETECT, {"500 what?"}, "215 TOPS-20", TYPE_AUTO_DETECT,
                    {false, false, false, false}, 215},
         DetectCase{"solaris_sends_nothing", TYPE_SOLARIS, {}, "", TYPE_SOLARIS, {true, true, true, true}, 214},
