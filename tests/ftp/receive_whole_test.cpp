@@ -58,7 +58,9 @@ TEST_P(AnnouncedSizeTest, ShortTransferFails) {
   int short_lines = 0;
   for (const auto& line : Log()) short_lines += line.ends_with(L"bytes announced: transfer failed");
   EXPECT_EQ(short_lines, c.logged ? 1 : 0) << DumpLog();
-  if (c.logged) EXPECT_TRUE(LogHas(c.logged)) << DumpLog();
+  if (c.logged) {
+    EXPECT_TRUE(LogHas(c.logged)) << DumpLog();
+  }
   EXPECT_EQ(transfer_totals.files, c.result == 2 ? 1 : 0);
   EXPECT_EQ(transfer_totals.bytes, c.result == 2 ? static_cast<std::int64_t>(c.bytes) : 0);
   CloseControl();
