@@ -57,6 +57,7 @@ int RecvFileData(int data, std::wstring_view dir, std::wstring_view name,
   abort_requested = false;
 
   const bool file_open = OpenReceiveFile(dir, name, short_name);
+  last_receive.data_came = true;
   recv_file_open = file_open;
   long start = static_cast<long>(threads::TickCount() / 1000);
 

@@ -33,6 +33,7 @@ extern bool recv_file_open;
 struct ReceiveFileOutcome {
   std::wstring path;
   std::uint32_t write_error = 0;
+  bool data_came = false;  // the data connection was opened and read
 };
 extern ReceiveFileOutcome last_receive;
 

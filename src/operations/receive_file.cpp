@@ -38,10 +38,13 @@ bool IsReplaceableFile(const std::wstring& path) {
 enum class Arrival { Whole, NotWritten, Cut, Failed };
 
 Arrival Judge(int result) {
-  if (result != 2) return Arrival::Failed;
+  // DoGet gives 2 only for data that arrived whole into its file; a receive
+  // that ran but failed says why in last_receive.
+  if (result == 2) return Arrival::Whole;
+  if (!last_receive.data_came) return Arrival::Failed;
   if (last_receive.path.empty()) return Arrival::NotWritten;
   if (last_receive.write_error != 0) return Arrival::Cut;
-  return Arrival::Whole;
+  return Arrival::Failed;
 }
 
 }  // namespace

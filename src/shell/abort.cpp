@@ -18,6 +18,7 @@
 #include "shell/main_dialog.h"
 
 TransferFilesClosed EndCutTransfer() {
+  ReplyWaitBound bound(kCutShortReplyBoundMs);
   TransferFilesClosed files;
   if (data_skt != -1) {
     data_skt = CloseSocket(data_skt);
@@ -38,6 +39,7 @@ TransferFilesClosed EndCutTransfer() {
 
 void QuitControlConnection() {
   if (ctrl_skt == -1) return;
+  ReplyWaitBound bound(kCutShortReplyBoundMs);
   if (!control_closed) SendCommandF(ctrl_skt, L"QUIT");
   ctrl_skt = CloseSocket(ctrl_skt);
   control_closed = false;
@@ -57,7 +59,6 @@ void EndSessionClosedByServer() {
 
 void AbortRemoteOperation(ui::Hwnd dialog) {
   if (!IsBusy()) return;
-  ReplyWaitBound bound(kCutShortReplyBoundMs);
   LogText(L"Aborting Remote thread\n");
   LogText(L"WARNING: If the abort fails you may have to close/exit");
   EndWorkerThreadNow();

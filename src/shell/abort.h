@@ -21,9 +21,11 @@ void QuitControlConnection();
 // side emptied, the title "Corvane". Does nothing otherwise. Runs at the end of
 // a worker, or on the user-interface thread after the worker has stopped.
 void EndSessionClosedByServer();
-// How long the Abort and Disconnect sequences wait on the server in all: the
-// window answers again soon whatever the server does.
-constexpr int kCutShortReplyBoundMs = 750;
+// How long each step of the Abort and Disconnect sequences that waits on the
+// server (the abort or pending reply, then QUIT) may wait in all: the window
+// answers again soon whatever the server does. A reply that comes later is
+// read as a late reply before the next command.
+constexpr int kCutShortReplyBoundMs = 600;
 // The main dialog's close request: closes the sockets without QUIT, destroys the
 // dialog, saves the options, stops a running worker and posts the quit message.
 void CloseMainDialog(ui::Hwnd dialog);

@@ -23,7 +23,6 @@ bool ClosesProgram(int command_id) { return command_id == CMD_MENU_CLOSE || comm
 }  // namespace
 
 void DisconnectSession(ui::Hwnd dialog, int command_id) {
-  ReplyWaitBound bound(kCutShortReplyBoundMs);
   abort_requested = true;
   if (IsBusy()) {
     LogText(L"Aborting thread before closing/exiting\n");
