@@ -39,7 +39,14 @@ bool OpenLogFile(const std::filesystem::path& file, std::string& error) {
   // Non-blocking, so that a FIFO named by mistake does not hang the start.
   const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0600);
   if (fd < 0) {
-    error = "cannot open the log file " + file.string() + ": " + std::strerror(errno);
+    const int why = errno;
+    // A FIFO without a reader or a directory: say what it is, not the errno.
+    struct stat st {};
+    if (::stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+      error = "cannot use the log file " + file.string() + ": not a regular file";
+    } else {
+      error = "cannot open the log file " + file.string() + ": " + std::strerror(why);
+    }
     return false;
   }
   struct stat st {};
