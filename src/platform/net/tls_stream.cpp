@@ -310,9 +310,10 @@ void TlsStream::SendCloseNotify() {
   char sink[4096];
   if (bulk_sent_) {
     // The last bytes of an upload may still be on their way: a close with
-    // anything unread would reset the connection and lose them. The peer
-    // answers close_notify with its own (or ends the connection) once it has
-    // read everything.
+    // anything unread would reset the connection and lose them. So the end of
+    // the stream goes out after close_notify, and what the peer still sends is
+    // read until its close_notify or its end of the connection.
+    ::shutdown(fd_, SHUT_WR);
     const int peer_wait = threads::IsWorkerThread() ? kPeerCloseWaitMs : kCloseNotifyWaitMs;
     const unsigned long waited = threads::TickCount();
     for (;;) {
