@@ -54,7 +54,11 @@ unsigned long Dial(const DialParams& params, Notifier notify, Handle* handle) {
     // A simulation stands in for the whole service: an entry it lacks is unknown.
     std::optional<unsigned long> r = detail::SimulatedDial(sim, *c);
     if (!r) {
-      c->thread = std::thread([c] { c->Report(kStateOpenPort, 0); c->Report(kStateOpenPort, kErrorCannotFindEntry); });
+      detail::Connection* conn = c.get();
+      c->thread = std::thread([conn] {
+        conn->Report(kStateOpenPort, 0);
+        conn->Report(kStateOpenPort, kErrorCannotFindEntry);
+      });
       r = 0;
     }
     result = *r;
