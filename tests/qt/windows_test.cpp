@@ -11,6 +11,7 @@
 #include <atomic>
 
 #include "platform/qt/bar_view.h"
+#include "platform/qt/frame_view.h"
 #include "qt_fixture.h"
 
 namespace qttest {
@@ -223,6 +224,62 @@ TEST_F(BarTest, ButtonsShowTheirTooltipAndEmptyStateAndAdornmentsSendTheirMessag
   EXPECT_TRUE(uitest::PumpUntil([&] { return recorder.Has({ui::WM_CLOSE, 0, 0}); }));
   EXPECT_TRUE(ui::IsWindow(window));
   EXPECT_FALSE(qt::WidgetOf(window)->windowIcon().isNull());
+}
+
+// A dialog of a window the window manager moved opens where the kernel has it
+// relative to the owner, modal to the owner and with no minimize or maximize.
+TEST_F(BarTest, ADialogFollowsItsMovedOwnerAndIsModalToIt) {
+  QWidget* frame = qt::WidgetOf(window);
+  ASSERT_NE(frame, nullptr);
+  frame->move(130, 90);
+  Settle();
+  const QPoint frame_at = frame->pos();
+  std::atomic<ui::LResult> result{-5};
+  ASSERT_TRUE(threads::StartWorker([this, &result] {
+    result = ui::DialogBox(uitest::kTestDialog, window, [](ui::Hwnd h, unsigned m, ui::WParam wp, ui::LParam) {
+      if (m == ui::WM_COMMAND && ui::LoWord(wp) == ui::IDOK) ui::EndDialog(h, 7);
+      return static_cast<ui::LResult>(m == ui::WM_INITDIALOG || m == ui::WM_COMMAND);
+    });
+  }));
+  QPoint offset, kernel_offset;
+  Qt::WindowModality modality = Qt::NonModal;
+  Qt::WindowFlags flags;
+  Act user([&] {
+    const ui::Hwnd modal = ShownModal();
+    if (modal == ui::kNoWindow || ButtonOf(modal, ui::IDOK) == nullptr) return false;
+    QWidget* w = qt::WidgetOf(modal);
+    offset = w->pos() - frame_at;
+    ui::WindowSnapshot d, o;
+    if (!ui::GetWindowSnapshot(modal, d) || !ui::GetWindowSnapshot(window, o)) return false;
+    kernel_offset = QPoint(d.pixels.left - o.pixels.left, d.pixels.top - o.pixels.top);
+    modality = w->windowModality();
+    flags = w->windowFlags();
+    ButtonOf(modal, ui::IDOK)->click();
+    return true;
+  });
+  EXPECT_TRUE(uitest::PumpUntil([&] { return result != -5; }, 5000));
+  EXPECT_EQ(result, 7);
+  EXPECT_NE(frame_at, QPoint(0, 0));
+  EXPECT_EQ(offset, kernel_offset);
+  EXPECT_EQ(modality, Qt::WindowModal);
+  EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Dialog);
+  EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+}
+
+TEST(KeptOnScreenTest, AWindowThatWouldLeaveTheScreenIsMovedOntoIt) {
+  const QRect area(0, 0, 800, 600);
+  const QSize size(200, 100);
+  struct Case {
+    QPoint wanted, kept;
+  } cases[] = {
+      {{300, 200}, {300, 200}},  // inside: stays
+      {{700, 200}, {600, 200}},  // past the right edge
+      {{-50, 550}, {0, 500}},    // left and below
+      {{300, 0}, {300, 24}},     // room for the caption
+  };
+  for (const Case& c : cases) EXPECT_EQ(qt::KeptOnScreen(c.wanted, size, area), c.kept) << c.wanted.x() << "," << c.wanted.y();
+  // Taller than the screen: its top stays on it.
+  EXPECT_EQ(qt::KeptOnScreen({10, 40}, QSize(200, 700), area), QPoint(10, 0));
 }
 
 }  // namespace

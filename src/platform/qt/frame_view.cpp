@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QScreen>
 #include <QStyle>
 #include <QWheelEvent>
+#include <algorithm>
 
 #include "platform/qt/input_post.h"
 #include "platform/qt/painted_window.h"
@@ -107,11 +109,29 @@ void DialogView::ShowFrame(const ui::WindowSnapshot& s, QPoint origin) {
   }
   if (own_window_) {
     setFixedSize(w + extra, h);
-    // A message box with an icon grows to the left, keeping its centre.
-    move(origin.x() + s.pixels.left - icon_width_ / 2, origin.y() + s.pixels.top);
+    // A message box with an icon grows to the left, keeping its centre. The
+    // window is placed again only when the kernel moves it or its owner moved,
+    // so that the user's own move of it stays.
+    const QPoint wanted(origin.x() + s.pixels.left - icon_width_ / 2, origin.y() + s.pixels.top);
+    if (wanted != placed_) {
+      placed_ = wanted;
+      QScreen* screen = parentWidget() != nullptr ? parentWidget()->screen() : this->screen();
+      const QPoint pos = screen != nullptr ? KeptOnScreen(wanted, size(), screen->availableGeometry()) : wanted;
+      shift_ = pos - QPoint(s.pixels.left, s.pixels.top);
+      move(pos);
+    }
   } else {
     setGeometry(origin.x() + s.pixels.left, origin.y() + s.pixels.top, w + extra, h);
   }
+}
+
+QPoint KeptOnScreen(QPoint pos, QSize size, const QRect& area) {
+  // Room for the window manager's caption above the client area.
+  constexpr int kCaption = 24;
+  const int right = area.right() + 1 - size.width(), bottom = area.bottom() + 1 - size.height();
+  const int x = std::max(area.left(), std::min(pos.x(), right));
+  const int y = std::max(area.top(), std::min(std::max(pos.y(), area.top() + kCaption), bottom));
+  return {x, y};
 }
 
 void DialogView::closeEvent(QCloseEvent* event) { AskClose(dialog_, event); }

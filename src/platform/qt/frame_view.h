@@ -43,7 +43,12 @@ class DialogView : public QWidget {
   QWidget* Client() const { return client_; }
   bool OwnWindow() const { return own_window_; }
   // Size, position (in the parent's client area or on the screen), own scroll bar.
+  // A window of its own is placed where the kernel has it, moved by shift (how
+  // far the window manager moved its owner from where the kernel has the
+  // owner) and kept on the screen.
   void ShowFrame(const ui::WindowSnapshot& s, QPoint origin);
+  // How far this window stands from where the kernel has it.
+  QPoint Shift() const { return shift_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -55,6 +60,11 @@ class DialogView : public QWidget {
   QScrollBar* scroll_ = nullptr;
   QLabel* icon_ = nullptr;  // message boxes
   int icon_width_ = 0;
+  QPoint shift_;
+  QPoint placed_{-1 << 30, 0};  // the kernel's position last placed at, with its shift
 };
+
+// Where a window of size at top-left pos stands once kept inside area.
+QPoint KeptOnScreen(QPoint pos, QSize size, const QRect& area);
 
 }  // namespace qt

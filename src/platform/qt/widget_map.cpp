@@ -212,6 +212,15 @@ QPoint WidgetMap::ClientOrigin(ui::Hwnd parent) const {
   return {};
 }
 
+QPoint WidgetMap::OwnerShift(const QWidget* owner) const {
+  if (owner == nullptr) return {};
+  if (auto* d = dynamic_cast<const DialogView*>(owner)) return d->OwnWindow() ? d->Shift() : QPoint();
+  auto* frame = dynamic_cast<const FrameView*>(owner);
+  ui::WindowSnapshot s;
+  if (frame == nullptr || !frame->isVisible() || !ui::GetWindowSnapshot(frame->Window(), s)) return {};
+  return frame->pos() - QPoint(s.pixels.left, s.pixels.top);  // both where the frame stands
+}
+
 void WidgetMap::Show(Entry& e, const ui::WindowSnapshot& s, unsigned what) {
   QWidget* w = e.widget;
   if (w == nullptr) return;
@@ -253,10 +262,13 @@ void WidgetMap::Show(Entry& e, const ui::WindowSnapshot& s, unsigned what) {
     case ui::WindowKind::FileOpen: {
       auto* view = static_cast<DialogView*>(w);
       view->setWindowTitle(ToQ(s.text));
-      view->ShowFrame(s, view->OwnWindow() ? QPoint() : ClientOrigin(s.parent));
+      view->ShowFrame(s, view->OwnWindow() ? OwnerShift(view->parentWidget()) : ClientOrigin(s.parent));
       view->setAttribute(Qt::WA_TransparentForMouseEvents, !s.enabled);
       if (view->OwnWindow()) {
         if (s.visible && !view->isVisible()) {
+          // Modal to its owner for the window manager too: the kernel keeps
+          // the owner disabled while it is open.
+          if (s.modal && view->parentWidget() != nullptr) view->setWindowModality(Qt::WindowModal);
           view->show();
           view->raise();
         } else if (!s.visible) {

@@ -50,6 +50,8 @@ class WidgetMap {
   void Remove(ui::Hwnd window);
   void SetTabOrder(const ui::WindowSnapshot& dialog);
   QPoint ClientOrigin(ui::Hwnd parent) const;
+  // How far the window manager moved an owner window from the kernel's place.
+  QPoint OwnerShift(const QWidget* owner) const;
 
   const FontMetrics& font_;
   std::unordered_map<ui::Hwnd, Entry> entries_;
