@@ -4,6 +4,7 @@
 #include "ftp/connection.h"
 #include "ftp/transfer.h"
 #include "listing/dir_list.h"
+#include "log/log.h"
 #include "operations/list_names.h"
 #include "operations/local_ops.h"
 #include "operations/remote_ops.h"
@@ -58,6 +59,8 @@ void RemoteView() {
       const std::wstring name = FileRowName(kRemoteFiles, mark);
       const std::wstring command = text::Format(L"RETR %s", name);
       SetAbortEnabled(true);
+      // The viewer starts only once the copy is here; a large file takes a while.
+      LogPrint(L"Fetching %s for the viewer", name);
       if (DoGet(ctrl_skt, L"", command, view_file_path, view_file_path, L'A') == 2) {
         RunViewer(view_file_path);
       }

@@ -16,6 +16,7 @@
 #include "resources/images.h"
 #include "settings/program_options.h"
 #include "shell/app.h"
+#include "shell/start_failures.h"
 #include "script/script.h"
 #include "shell/command_bar_setup.h"
 #include "shell/command_line.h"
@@ -126,6 +127,7 @@ int ProgramMain(int instance, int previous_instance, std::wstring_view command_l
   }
   ui::SetWellKnownWindow("main_window", main_window);
   ui::SetEchoControl(kOperationStatusLine);
+  InstallStartFailureReporter();
 
   ChooseScreenLayout(main_window);
   command_bar = CreateMainCommandBar(main_window);

@@ -9,6 +9,7 @@
 #include "script/ras.h"
 #include "script/script.h"
 #include "shell/app.h"
+#include "shell/start_failures.h"
 #include "shell/main_dialog.h"
 
 namespace {
@@ -25,6 +26,7 @@ void DeleteTemporaryFile(const std::wstring& path, const wchar_t* fallback) {
 }  // namespace
 
 void Shutdown() {
+  RemoveStartFailureReporter();
   // The list rows own their records; the views themselves may be gone already.
   ClearFileList(main_dialog, IDC_LOCAL_FILES);
   ClearFileList(main_dialog, IDC_REMOTE_FILES);

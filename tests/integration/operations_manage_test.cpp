@@ -152,7 +152,9 @@ TEST_F(ManageTest, ViewFetchesInAsciiAndStartsTheViewer) {
   ASSERT_TRUE(app_.Command(2270));
   ASSERT_TRUE(app_.WaitIdle());
 
-  const int type_a = app_.FindLog("TYPE A", mark);
+  const int fetching = app_.FindLog("Fetching notes.txt for the viewer", mark);
+  ASSERT_GE(fetching, 0) << app_.LogTail();
+  const int type_a = app_.FindLog("TYPE A", fetching);
   ASSERT_GE(type_a, 0) << app_.LogTail();
   EXPECT_GE(app_.FindLog("RETR notes.txt", type_a), 0);
   const fs::path view_file = app_.Device() / "Temp" / "CorvaneDSP.tmp.txt";

@@ -24,12 +24,14 @@ struct FileActions {
   }
 };
 
-void ReapLater(pid_t pid) {
+void ReapLater(pid_t pid, std::function<void(int)> on_end) {
   try {
-    std::thread([pid] {
+    std::thread([pid, on_end = std::move(on_end)] {
       int status = 0;
-      while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      pid_t got;
+      while ((got = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
       }
+      if (on_end && got == pid) on_end(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
     }).detach();
   } catch (const std::system_error&) {
     // Without a thread the child stays a zombie until the program ends.
@@ -38,7 +40,10 @@ void ReapLater(pid_t pid) {
 
 }  // namespace
 
-bool Spawn(const std::vector<std::string>& argv) {
+bool Spawn(const std::vector<std::string>& argv, std::function<void(int)> on_end, int* error) {
+  int ignored = 0;
+  int& err = error != nullptr ? *error : ignored;
+  err = EINVAL;
   if (argv.empty() || argv[0].empty()) return false;
   for (const auto& a : argv) {
     if (a.find('\0') != std::string::npos) return false;
@@ -53,8 +58,9 @@ bool Spawn(const std::vector<std::string>& argv) {
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
   pid_t pid = 0;
-  if (posix_spawnp(&pid, args[0], &fa.actions, nullptr, args.data(), environ) != 0) return false;
-  ReapLater(pid);
+  err = posix_spawnp(&pid, args[0], &fa.actions, nullptr, args.data(), environ);
+  if (err != 0) return false;
+  ReapLater(pid, std::move(on_end));
   return true;
 }
 
