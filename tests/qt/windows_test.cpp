@@ -8,10 +8,13 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <atomic>
+#include <set>
 
 #include "platform/qt/bar_view.h"
 #include "platform/qt/frame_view.h"
+#include "platform/qt/images_qt.h"
 #include "qt_fixture.h"
 
 namespace qttest {
@@ -136,6 +139,15 @@ TEST_F(WindowsTest, ADialogsOwnScrollBarAndMovedChildren) {
   EXPECT_EQ(qt::WidgetOf(low)->y(), low_y - 50);
   EXPECT_EQ(qt::WidgetOf(top)->y(), ui::GetWindowRect(top).top);
   EXPECT_EQ(bar->value(), 5);
+
+  // The wheel over the dialog scrolls it (over a control that does not scroll,
+  // Qt hands the user's wheel on to the dialog; a sent one is not handed on).
+  recorder.Clear();
+  QWidget* over = qt::WidgetOf(dlg);
+  QWheelEvent wheel(QPointF(2, 2), over->mapToGlobal(QPointF(2, 2)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(over, &wheel);
+  EXPECT_TRUE(uitest::PumpUntil([&] { return recorder.Has({ui::WM_VSCROLL, static_cast<int>(ui::SB_LINEUP), 0}); }));
 }
 
 class BarTest : public QtTest {
@@ -199,7 +211,7 @@ TEST_F(BarTest, MenuItemsAreGreyedAsTheOwnerDecidesWhenThePopupOpens) {
   EXPECT_TRUE(uitest::PumpUntil([&] { return recorder.Has({ui::WM_COMMAND, kGreyedCommand, 0}); }));
 }
 
-TEST_F(BarTest, ButtonsShowTheirTooltipAndEmptyStateAndAdornmentsSendTheirMessages) {
+TEST_F(BarTest, ButtonsShowTheirTooltipAndGreyedStateAndAdornmentsSendTheirMessages) {
   QToolButton* button = view->Button(kButtonCommand);
   ASSERT_NE(button, nullptr);
   EXPECT_EQ(button->toolTip(), QStringLiteral("Connect"));
@@ -208,9 +220,20 @@ TEST_F(BarTest, ButtonsShowTheirTooltipAndEmptyStateAndAdornmentsSendTheirMessag
   button->click();
   EXPECT_TRUE(uitest::PumpUntil([&] { return recorder.Has({ui::WM_COMMAND, kButtonCommand, 0}); }));
 
+  const QRect place = button->geometry();
   ui::CommandBarSetButton(bar, kButtonCommand, false);
   Settle();
   EXPECT_FALSE(button->isEnabled());
+  // Greyed in place: the same image, drawn disabled, where it was.
+  EXPECT_EQ(button->geometry(), place);
+  const QImage greyed = button->icon().pixmap(QSize(16, 16), 1.0, QIcon::Disabled).toImage();
+  const QImage normal = button->icon().pixmap(QSize(16, 16), 1.0, QIcon::Normal).toImage();
+  bool drawn = false;
+  for (int y = 0; y < greyed.height() && !drawn; ++y) {
+    for (int x = 0; x < greyed.width() && !drawn; ++x) drawn = qAlpha(greyed.pixel(x, y)) != 0;
+  }
+  EXPECT_TRUE(drawn);
+  EXPECT_NE(greyed, normal);
 
   recorder.Clear();
   view->Adornment("ok")->click();
@@ -264,6 +287,26 @@ TEST_F(BarTest, ADialogFollowsItsMovedOwnerAndIsModalToIt) {
   EXPECT_EQ(modality, Qt::WindowModal);
   EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Dialog);
   EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+}
+
+// At a scale factor of 2 or 3 an icon has its own smoothly scaled image: more
+// colours than the nearest-pixel copy of a two-colour image.
+TEST(SmoothIconTest, ScaledCopiesAreSmooth) {
+  QImage checks(4, 4, QImage::Format_ARGB32);
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 4; ++x) checks.setPixel(x, y, (x + y) % 2 ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+  }
+  const QIcon icon = qt::SmoothIcon(checks);
+  for (double ratio : {2.0, 3.0}) {
+    const QPixmap p = icon.pixmap(QSize(4, 4), ratio);
+    EXPECT_EQ(p.size(), QSize(4, 4) * ratio);
+    const QImage image = p.toImage();
+    std::set<QRgb> colours;
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) colours.insert(image.pixel(x, y));
+    }
+    EXPECT_GT(colours.size(), 2u) << ratio;
+  }
 }
 
 TEST(KeptOnScreenTest, AWindowThatWouldLeaveTheScreenIsMovedOntoIt) {

@@ -83,16 +83,18 @@ void BarView::Show(const ui::WindowSnapshot& s) {
     QToolButton* b = button_widgets_[i];
     if (b == nullptr) continue;
     const auto& info = s.buttons[i];
-    // A button in the empty state shows no image and takes no click.
+    // A button in the empty state takes no click; its image stays in place,
+    // drawn greyed, so that the row does not seem to have gaps.
     b->setEnabled(info.enabled);
-    const QImage image = info.enabled ? StripImage(resources::kCommandBarBitmap, info.image) : QImage();
+    const QImage image = StripImage(resources::kCommandBarBitmap, info.image);
     if (image.isNull()) {
       QPixmap blank(16, 16);
       blank.fill(Qt::transparent);
       b->setIcon(QIcon(blank));
-    } else {
-      b->setIcon(QIcon(QPixmap::fromImage(image)));
+    } else if (static_cast<int>(i) >= static_cast<int>(icons_shown_.size()) || icons_shown_[i] != info.image) {
+      b->setIcon(SmoothIcon(image));
     }
+    if (i < icons_shown_.size()) icons_shown_[i] = info.image;
   }
   help_->setVisible(s.adornment_help);
   ok_->setVisible(s.adornment_ok);
@@ -180,6 +182,7 @@ void BarView::BuildButtons(const ui::WindowSnapshot& s) {
     button_widgets_.push_back(b);
   }
   buttons_shown_ = s.buttons;
+  icons_shown_.assign(s.buttons.size(), -1);
 }
 
 }  // namespace qt

@@ -38,6 +38,7 @@ class BarView : public QWidget {
   QToolButton* close_;
   std::vector<ui::MenuPopupSnapshot> menu_shown_;
   std::vector<ui::BarButtonSnapshot> buttons_shown_;
+  std::vector<int> icons_shown_;  // the image each button shows, -1 for none yet
   std::vector<QMenu*> menus_;
   std::vector<QToolButton*> button_widgets_;
 };

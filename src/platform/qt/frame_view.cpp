@@ -136,4 +136,12 @@ QPoint KeptOnScreen(QPoint pos, QSize size, const QRect& area) {
 
 void DialogView::closeEvent(QCloseEvent* event) { AskClose(dialog_, event); }
 
+void DialogView::wheelEvent(QWheelEvent* event) {
+  // A wheel over a control that does not scroll itself comes here too.
+  const int notches = event->angleDelta().y() / 120;
+  if (scroll_ == nullptr || notches == 0) return QWidget::wheelEvent(event);
+  ForwardPaintedWheel(dialog_, 3 * notches);
+  event->accept();
+}
+
 }  // namespace qt

@@ -52,6 +52,8 @@ class DialogView : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // Scrolls a dialog with its own scroll bar (the small-screen layout).
+  void wheelEvent(QWheelEvent* event) override;
 
  private:
   ui::Hwnd dialog_;

@@ -33,11 +33,25 @@ QImage StripImage(int id, int index) {
   return all.copy(index * w, 0, w, image->height);
 }
 
+QIcon SmoothIcon(const QImage& image) {
+  QIcon icon;
+  if (image.isNull()) return icon;
+  icon.addPixmap(QPixmap::fromImage(image));
+  for (int ratio : {2, 3}) {
+    QPixmap scaled = QPixmap::fromImage(
+        image.scaled(image.size() * ratio, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    scaled.setDevicePixelRatio(ratio);
+    icon.addPixmap(scaled);
+  }
+  return icon;
+}
+
 QIcon WindowIcon(int large_id, int small_id) {
   QIcon icon;
   for (int id : {large_id, small_id}) {
     const QImage image = ResourceImage(id);
-    if (!image.isNull()) icon.addPixmap(QPixmap::fromImage(image));
+    if (image.isNull()) continue;
+    for (const QSize& size : SmoothIcon(image).availableSizes()) icon.addPixmap(SmoothIcon(image).pixmap(size));
   }
   return icon;
 }

@@ -10,6 +10,9 @@ namespace qt {
 QImage ResourceImage(int id);
 // Image index of a strip (count images side by side); null when out of range.
 QImage StripImage(int id, int index);
+// An icon of an image that stays smooth at any scale factor: the image with
+// copies scaled smoothly for screens of 2 and 3 device pixels a point.
+QIcon SmoothIcon(const QImage& image);
 // The window icon: both icon sizes.
 QIcon WindowIcon(int large_id, int small_id);
 
