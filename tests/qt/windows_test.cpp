@@ -292,6 +292,7 @@ TEST_F(BarTest, ADialogFollowsItsMovedOwnerAndIsModalToIt) {
 // At a scale factor of 2 or 3 an icon has its own smoothly scaled image: more
 // colours than the nearest-pixel copy of a two-colour image.
 TEST(SmoothIconTest, ScaledCopiesAreSmooth) {
+  App();  // pixmaps need the application
   QImage checks(4, 4, QImage::Format_ARGB32);
   for (int y = 0; y < 4; ++y) {
     for (int x = 0; x < 4; ++x) checks.setPixel(x, y, (x + y) % 2 ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
