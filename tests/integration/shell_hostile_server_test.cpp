@@ -206,4 +206,61 @@ TEST_P(HeldReplyTest, WindowAnswersWithinTwoSeconds) {
 INSTANTIATE_TEST_SUITE_P(Cases, HeldReplyTest, ::testing::ValuesIn(kHoldCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Abort while the server holds its answer to a LIST (after a change of
+// directory): the answer that comes afterwards is read as a late reply, and
+// the next command (QUIT) gets its own. Passive (the data connection is open,
+// so the abort reply is awaited) and active (only the listener).
+class DelayedListTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(DelayedListTest, AbortThenTheNextCommandGetsItsOwnReply) {
+  const bool passive = GetParam();
+  auto data_step = [passive](Dialogue& d) -> Dialogue& {
+    return passive ? d.Expect("PASV").Pasv() : d.ExpectMatch("PORT .*").Reply("200 PORT command successful.");
+  };
+  Dialogue d;
+  Login(d);
+  BeforeFirstList(d);
+  data_step(d).Expect("LIST").Reply("150 Here comes the directory listing.");
+  if (passive) d.AcceptData(); else d.ConnectData();
+  d.DataClose().Reply("226 Directory send OK.");
+  d.Expect("CWD ..").Reply("250 Directory successfully changed.").Expect("PWD").Reply("257 \"/\" is the current directory");
+  data_step(d).Expect("LIST").Gate("list").ReplyLines({"150 Here comes the directory listing.", "226 Directory send OK."});
+  d.Gate("sent").Expect("QUIT").Reply("221 Goodbye.");
+  ScriptedFtpServer server;
+  server.set_step_timeout_ms(20000);
+  server.AddSession(d);
+  server.Start();
+  App app;
+  ASSERT_TRUE(app.StartWith(passive ? std::vector<std::string>{"\"UserFlags\"=dword:000001a0"}
+                                    : std::vector<std::string>{}))
+      << app.Dump();
+  const unsigned dialog = app.MainDialog();
+  ASSERT_TRUE(app.Connect("127.0.0.1", server.port(), "u", "p")) << app.Dump();
+  ASSERT_TRUE(App::Ok(app.Request(R"({"op":"select","window":"main_dialog","id":2220,"items":[0]})")));
+  ASSERT_TRUE(App::Ok(app.Command("main_dialog", 2240)));
+  ASSERT_TRUE(server.WaitGate("list")) << app.Dump();
+  ASSERT_TRUE(app.WaitEnabled(dialog, 2625)) << app.Dump();
+
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(App::Ok(app.Request(R"({"op":"bar_button","window":"main_window","command":2625})")));
+  EXPECT_FALSE(app.Request(R"({"op":"state"})", 2000).empty());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << app.Dump();
+  ASSERT_TRUE(app.WaitIdle()) << app.Dump();
+  EXPECT_EQ(Count(app.LogLines(), "Remote Operation Aborted\n"), 1) << app.Dump();
+
+  server.Release("list");
+  ASSERT_TRUE(server.WaitGate("sent")) << app.Dump();
+  server.Release("sent");
+  ASSERT_TRUE(App::Ok(app.Command("main_dialog", 2620)));
+  ASSERT_TRUE(app.WaitForLog("221 Goodbye.")) << app.Dump();
+  ASSERT_TRUE(app.WaitIdle()) << app.Dump();
+  EXPECT_EQ(Count(app.LogLines(), "Late reply (not counted): 226 Directory send OK."), 1) << app.Dump();
+  EXPECT_EQ(app.Title(app.MainWindow()), "Corvane");
+  EXPECT_TRUE(server.WaitDone());
+  EXPECT_EQ(server.Failures(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, DelayedListTest, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "Passive" : "Active"); });
+
 }  // namespace
