@@ -1,5 +1,6 @@
-// Abort during a script's GET of a large file served slowly: the script ends
-// with a log line, "&Script..." is enabled again and the next command works.
+// Abort, Disconnect or Close during a script's GET of a large file served
+// slowly: the script ends with a log line, "&Script..." is enabled again and
+// the next command works.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -10,6 +11,7 @@
 #include <cctype>
 #include <chrono>
 #include <fstream>
+#include <memory>
 #include <thread>
 
 #include "shell_app.h"
@@ -33,6 +35,8 @@ class SlowServer {
     pid_ = fork();
     if (pid_ == 0) {
       dup2(out[1], 1);
+      const int quiet = open("/dev/null", O_WRONLY);
+      if (quiet >= 0) dup2(quiet, 2);
       close(out[0]);
       execl("/usr/bin/python3", "python3", script.c_str(), root.c_str(), "joe", "pw", "65536", nullptr);
       _exit(127);
@@ -57,15 +61,18 @@ class SlowServer {
   int port_ = 0;
 };
 
-TEST(ScriptAbortTest, AbortDuringAScriptGetEndsTheScript) {
-  App app;
+// Starts the program on a script whose third line GETs a 4 MiB file from a
+// slow server and waits until that GET is under way. False when pyftpdlib is
+// missing (*skip set) or the GET never got going.
+bool StartSlowGet(App& app, std::unique_ptr<SlowServer>& server, bool* skip) {
   const std::filesystem::path served = app.Dir() / "served";
   std::filesystem::create_directories(served);
   std::ofstream(served / "big.bin", std::ios::binary) << std::string(4 << 20, 'b');
-  SlowServer server(served);
-  if (server.port() == 0) GTEST_SKIP() << "pyftpdlib is not available";
+  server = std::make_unique<SlowServer>(served);
+  *skip = server->port() == 0;
+  if (*skip) return false;
   char hex[16];
-  std::snprintf(hex, sizeof(hex), "%08x", server.port());
+  std::snprintf(hex, sizeof(hex), "%08x", server->port());
   std::filesystem::create_directories(app.Root() / "Inbox");
   const std::string script = (app.Dir() / "script.txt").string();
   std::ofstream(script) << "LCD \\Inbox\nCONNECT s joe pw\nGET big.bin\nLCD \\nowhere\n";
@@ -76,17 +83,27 @@ TEST(ScriptAbortTest, AbortDuringAScriptGetEndsTheScript) {
         << "\"Host\"=\"127.0.0.1\"\n\"Uid\"=\"joe\"\n\"FtpPort\"=dword:" << hex << "\n";
   }
   // Not StartWith: the program is not idle while its script runs.
-  ASSERT_TRUE(app.Start({script})) << app.Dump();
-  // The transfer runs: Abort enabled and the received-bytes count moving.
-  bool receiving = false;
-  for (int i = 0; i < 2000 && !receiving; ++i) {
-    // More bytes than the login's listing: the GET is under way.
+  if (!app.Start({script})) return false;
+  // The transfer runs: Abort enabled and the received-bytes count beyond the
+  // login's listing.
+  for (int i = 0; i < 2000; ++i) {
     const std::string bytes = app.Text(app.MainDialog(), 2520);
-    receiving = app.Enabled(app.MainDialog(), 2625) && !bytes.empty() && bytes.size() < 12 &&
-                std::all_of(bytes.begin(), bytes.end(), ::isdigit) && std::stol(bytes) > 100000;
-    if (!receiving) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (app.Enabled(app.MainDialog(), 2625) && !bytes.empty() && bytes.size() < 12 &&
+        std::all_of(bytes.begin(), bytes.end(), ::isdigit) && std::stol(bytes) > 100000) {
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  ASSERT_TRUE(receiving) << app.Dump();
+  return false;
+}
+
+TEST(ScriptAbortTest, AbortDuringAScriptGetEndsTheScript) {
+  App app;
+  std::unique_ptr<SlowServer> server;
+  bool skip = false;
+  const bool started = StartSlowGet(app, server, &skip);
+  if (skip) GTEST_SKIP() << "pyftpdlib is not available";
+  ASSERT_TRUE(started) << app.Dump();
   EXPECT_FALSE(app.MenuItemEnabledAfterOpening(kMenuScript));
   ASSERT_TRUE(App::Ok(app.Request(R"({"op":"bar_button","window":"main_window","command":2625})"))) << app.Dump();
   ASSERT_TRUE(app.WaitForLog("Script stopped at line 3 (GET big.bin): the operation was aborted")) << app.Dump();
@@ -101,6 +118,36 @@ TEST(ScriptAbortTest, AbortDuringAScriptGetEndsTheScript) {
   ASSERT_TRUE(app.WaitForLog("221")) << app.Dump();
   ASSERT_TRUE(App::Ok(app.Command("main_dialog", 2650)));
   EXPECT_EQ(app.WaitExit(20000), 0);
+}
+
+
+TEST(ScriptAbortTest, DisconnectOrCloseDuringAScriptGetEndsTheScript) {
+  struct Case {
+    int command;
+    const char* why;
+    bool closes;
+  };
+  for (const Case& c : {Case{2620, "disconnected", false}, Case{2650, "the program is closing", true}}) {
+    SCOPED_TRACE(c.why);
+    App app;
+    std::unique_ptr<SlowServer> server;
+    bool skip = false;
+    const bool started = StartSlowGet(app, server, &skip);
+    if (skip) GTEST_SKIP() << "pyftpdlib is not available";
+    ASSERT_TRUE(started) << app.Dump();
+    ASSERT_TRUE(App::Ok(app.Command("main_dialog", c.command))) << app.Dump();
+    ASSERT_TRUE(app.WaitForLog(std::string("Script stopped at line 3 (GET big.bin): ") + c.why)) << app.Dump();
+    if (c.closes) {
+      EXPECT_EQ(app.WaitExit(20000), 0);
+      continue;
+    }
+    ASSERT_TRUE(app.WaitIdle()) << app.Dump();
+    EXPECT_TRUE(app.MenuItemEnabledAfterOpening(kMenuScript));
+    EXPECT_TRUE(app.Enabled(app.MainDialog(), 2610)) << app.Dump();  // Connect works again
+    EXPECT_EQ(CountContaining(app.LogLines(), "Script line 4"), 0) << app.Dump();
+    ASSERT_TRUE(App::Ok(app.Command("main_dialog", 2650)));
+    EXPECT_EQ(app.WaitExit(20000), 0);
+  }
 }
 
 }  // namespace
