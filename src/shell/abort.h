@@ -25,7 +25,7 @@ void EndSessionClosedByServer();
 // server (the abort or pending reply, then QUIT) may wait in all: the window
 // answers again soon whatever the server does. A reply that comes later is
 // read as a late reply before the next command.
-constexpr int kCutShortReplyBoundMs = 600;
+constexpr int kCutShortReplyBoundMs = 400;
 // The main dialog's close request: closes the sockets without QUIT, destroys the
 // dialog, saves the options, stops a running worker and posts the quit message.
 void CloseMainDialog(ui::Hwnd dialog);
