@@ -17,6 +17,8 @@ std::wstring W(const std::string& bytes) { return text::Widen(bytes); }
 
 }  // namespace
 
+bool certificate_cancelled = false;
+
 std::wstring CertificateDescription(const net::CertificateInfo& cert, std::wstring_view host,
                                     unsigned port, bool differs_from_remembered) {
   std::wstring fingerprint = W(cert.sha256);
@@ -64,6 +66,7 @@ bool AcceptServerCertificate(const net::CertificateInfo& cert, std::wstring_view
       LogText(L"certificate trusted for this connection");
       return true;
     case CertificateAnswer::Cancel:
+      certificate_cancelled = true;
       break;
   }
   LogText(L"certificate refused");

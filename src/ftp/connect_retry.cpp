@@ -1,4 +1,5 @@
 // DoConnect: 1 + Retries attempts of DoLogin, without pause between them.
+#include "ftp/certificate_check.h"
 #include "ftp/engine_ui.h"
 #include "ftp/login.h"
 #include "log/log.h"
@@ -6,6 +7,7 @@
 
 int DoConnect(std::wstring_view host) {
   std::uint32_t attempt = 0;
+  certificate_cancelled = false;
   for (;;) {
     int skt = DoLogin(host);
     if (skt != -1) {
@@ -13,7 +15,9 @@ int DoConnect(std::wstring_view host) {
       return skt;
     }
     std::uint32_t retries = session_profile.Retries;
-    if (attempt >= retries) break;
+    // The user refused the server's certificate: another attempt would
+    // only ask the same question again.
+    if (attempt >= retries || certificate_cancelled) break;
     ++attempt;
     LogPrint(L"Connection failed...Retrying (%d of %d)", attempt, retries);
   }

@@ -89,9 +89,12 @@ TEST_F(CertificateQuestionTest, TrustOnceRemembersNothingAndCancelRefuses) {
   EXPECT_EQ(enginetest::PromptsShown(), 1);
   EXPECT_EQ(RememberedCertificate(L"127.0.0.1", server_->port), L"");
 
+  // Cancel ends the Connect: its retries do not ask again.
+  session_profile.Retries = 2;
   enginetest::ResetCapture();
-  EXPECT_FALSE(Connect({kCancel}));
+  EXPECT_FALSE(Connect({kCancel, kCancel, kCancel}));
   EXPECT_EQ(enginetest::PromptsShown(), 1);
+  EXPECT_FALSE(LogHasPrefix(L"Connection failed...Retrying")) << DumpLog();
   EXPECT_TRUE(LogHas(L"certificate refused")) << DumpLog();
   EXPECT_FALSE(LogHas(L"USER corvane"));
   EXPECT_FALSE(connected);
