@@ -67,8 +67,13 @@ std::uint16_t FreePort() {
   return ntohs(sa.sin_port);
 }
 
-// True once a connection to the port is greeted with "220".
-bool AnswersWith220(std::uint16_t port) {
+// True when a greeting line is "220" followed by banner (when one is given).
+bool IsOurGreeting(const std::string& line, const std::string& banner) {
+  return line.rfind("220", 0) == 0 && (banner.empty() || line.find(banner) != std::string::npos);
+}
+
+// True once a connection to the port is greeted with "220" and the banner.
+bool AnswersWith220(std::uint16_t port, const std::string& banner) {
   int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in sa{};
   sa.sin_family = AF_INET;
@@ -76,9 +81,13 @@ bool AnswersWith220(std::uint16_t port) {
   sa.sin_port = htons(port);
   bool ok = false;
   if (connect(s, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0) {
+    std::string line;
     pollfd p{s, POLLIN, 0};
-    char buffer[4] = {};
-    if (poll(&p, 1, 2000) > 0 && recv(s, buffer, 3, MSG_WAITALL) == 3) ok = std::string(buffer) == "220";
+    char c;
+    while (line.size() < 512 && line.find('\n') == std::string::npos && poll(&p, 1, 2000) > 0 &&
+           recv(s, &c, 1, 0) == 1)
+      line.push_back(c);
+    ok = IsOurGreeting(line, banner);
     send(s, "QUIT\r\n", 6, MSG_NOSIGNAL);
   }
   close(s);
@@ -88,7 +97,7 @@ bool AnswersWith220(std::uint16_t port) {
 // True once a TLS handshake on the port succeeds and the greeting that follows
 // is "220" (an implicit TLS server greets only after the handshake): whatever
 // else might listen on a port that was free a moment ago does not pass.
-bool GreetsThroughTls(std::uint16_t port) {
+bool GreetsThroughTls(std::uint16_t port, const std::string& banner) {
   int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in sa{};
   sa.sin_family = AF_INET;
@@ -108,8 +117,13 @@ bool GreetsThroughTls(std::uint16_t port) {
     SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());
     SSL* ssl = SSL_new(ctx);
     SSL_set_fd(ssl, s);
-    char buffer[4] = {};
-    if (SSL_connect(ssl) == 1 && SSL_read(ssl, buffer, 3) == 3) ok = std::string(buffer) == "220";
+    if (SSL_connect(ssl) == 1) {
+      std::string line;
+      char c;
+      while (line.size() < 512 && line.find('\n') == std::string::npos && SSL_read(ssl, &c, 1) == 1)
+        line.push_back(c);
+      ok = IsOurGreeting(line, banner);
+    }
     SSL_free(ssl);
     SSL_CTX_free(ctx);
   }
@@ -120,12 +134,17 @@ bool GreetsThroughTls(std::uint16_t port) {
   return ok;
 }
 
-bool WaitForGreeting(const RealServer& server, bool implicit_tls = false) {
+// True once the server greets with the banner; false when it ends first (it
+// could not listen) or stays silent for the start time-out.
+bool WaitForGreeting(RealServer& server, bool implicit_tls = false, const std::string& banner = "") {
   auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartTimeoutMs);
   while (std::chrono::steady_clock::now() < until) {
-    if (implicit_tls ? GreetsThroughTls(server.port) : AnswersWith220(server.port)) return true;
+    if (implicit_tls ? GreetsThroughTls(server.port, banner) : AnswersWith220(server.port, banner)) return true;
     int status = 0;
-    if (waitpid(server.pid, &status, WNOHANG) == server.pid) return false;
+    if (waitpid(server.pid, &status, WNOHANG) == server.pid) {
+      server.pid = -1;  // reaped: never signalled again
+      return false;
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   return false;
@@ -245,44 +264,58 @@ std::unique_ptr<RealServer> StartVsftpd(std::string* why, const ServerTls* tls) 
   server->user = "anonymous";
   server->password = "corvane@example.invalid";
   server->upload_dir = "/pub";
-  server->port = FreePort();
-
-  std::mt19937 random(static_cast<unsigned>(getpid()) ^ server->port);
-  const unsigned pasv_min = 40000 + random() % 20000;
-  const fs::path config = server->work_dir / "vsftpd.conf";
-  {
-    std::ofstream out(config);
-    out << "listen=YES\nlisten_ipv6=NO\nlisten_address=127.0.0.1\n"
-        << "listen_port=" << server->port << "\n"
-        << "background=NO\n"
-        << "anonymous_enable=YES\nlocal_enable=NO\nno_anon_password=NO\n"
-        << "write_enable=YES\nanon_upload_enable=YES\nanon_mkdir_write_enable=YES\n"
-        << "anon_other_write_enable=YES\nanon_world_readable_only=NO\nanon_umask=022\n"
-        << "anon_root=" << anon.string() << "\n"
-        << "ftp_username=ftp\n"
-        << "secure_chroot_dir=" << empty.string() << "\n"
-        << "pasv_enable=YES\nport_enable=YES\nconnect_from_port_20=NO\n"
-        << "pasv_min_port=" << pasv_min << "\npasv_max_port=" << pasv_min + 99 << "\n"
-        << "seccomp_sandbox=NO\nisolate=NO\nisolate_network=NO\n"
-        << "xferlog_enable=NO\nuse_localtime=NO\n"
-        << "vsftpd_log_file=" << (server->work_dir / "vsftpd.log").string() << "\n";
-    if (tls) {
-      // require_ssl_reuse stays at its default (on).
-      out << "ssl_enable=YES\nallow_anon_ssl=YES\nforce_anon_logins_ssl=YES\nforce_anon_data_ssl=YES\n"
-          << "ssl_ciphers=HIGH\nrsa_cert_file=" << tls->pem.string() << "\n"
-          << "rsa_private_key_file=" << tls->pem.string() << "\n"
-          << "implicit_ssl=" << (tls->implicit ? "YES" : "NO") << "\n"
-          << "anon_max_rate=" << tls->max_rate << "\n";
+  // The port was free a moment ago only: another test's server may take it
+  // first, and then this vsftpd cannot listen while the other one greets. The
+  // banner names this start, so only our own server counts, and a lost port
+  // is chosen again.
+  std::random_device seed;
+  std::mt19937 random(seed() ^ static_cast<unsigned>(getpid()));
+  std::string log;
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    if (server->pid > 0) {
+      kill(server->pid, SIGKILL);
+      waitpid(server->pid, nullptr, 0);
+      server->pid = -1;
     }
+    server->port = FreePort();
+    const std::string banner = "Corvane test server " + std::to_string(getpid()) + "-" +
+                               std::to_string(server->port) + "-" + std::to_string(random());
+    const unsigned pasv_min = 40000 + random() % 20000;
+    const fs::path config = server->work_dir / "vsftpd.conf";
+    {
+      std::ofstream out(config);
+      out << "listen=YES\nlisten_ipv6=NO\nlisten_address=127.0.0.1\n"
+          << "listen_port=" << server->port << "\n"
+          << "background=NO\n"
+          << "ftpd_banner=" << banner << "\n"
+          << "anonymous_enable=YES\nlocal_enable=NO\nno_anon_password=NO\n"
+          << "write_enable=YES\nanon_upload_enable=YES\nanon_mkdir_write_enable=YES\n"
+          << "anon_other_write_enable=YES\nanon_world_readable_only=NO\nanon_umask=022\n"
+          << "anon_root=" << anon.string() << "\n"
+          << "ftp_username=ftp\n"
+          << "secure_chroot_dir=" << empty.string() << "\n"
+          << "pasv_enable=YES\nport_enable=YES\nconnect_from_port_20=NO\n"
+          << "pasv_min_port=" << pasv_min << "\npasv_max_port=" << pasv_min + 99 << "\n"
+          << "seccomp_sandbox=NO\nisolate=NO\nisolate_network=NO\n"
+          << "xferlog_enable=NO\nuse_localtime=NO\n"
+          << "vsftpd_log_file=" << (server->work_dir / "vsftpd.log").string() << "\n";
+      if (tls) {
+        // require_ssl_reuse stays at its default (on).
+        out << "ssl_enable=YES\nallow_anon_ssl=YES\nforce_anon_logins_ssl=YES\nforce_anon_data_ssl=YES\n"
+            << "ssl_ciphers=HIGH\nrsa_cert_file=" << tls->pem.string() << "\n"
+            << "rsa_private_key_file=" << tls->pem.string() << "\n"
+            << "implicit_ssl=" << (tls->implicit ? "YES" : "NO") << "\n"
+            << "anon_max_rate=" << tls->max_rate << "\n";
+      }
+    }
+    chown(config.c_str(), 0, 0);
+    chmod(config.c_str(), 0600);
+    server->pid = Spawn({binary, config.string()}, -1, server->work_dir / "server.log");
+    if (server->pid > 0 && WaitForGreeting(*server, tls && tls->implicit, banner)) return server;
+    log = ReadText(server->work_dir / "server.log");
   }
-  chown(config.c_str(), 0, 0);
-  chmod(config.c_str(), 0600);
-  server->pid = Spawn({binary, config.string()}, -1, server->work_dir / "server.log");
-  if (server->pid <= 0 || !WaitForGreeting(*server, tls && tls->implicit)) {
-    *why = "vsftpd did not start: " + ReadText(server->work_dir / "server.log");
-    return nullptr;
-  }
-  return server;
+  *why = "vsftpd did not start: " + log;
+  return nullptr;
 }
 
 }  // namespace ftptest
