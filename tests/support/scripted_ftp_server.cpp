@@ -8,10 +8,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <cstdio>
+#include <random>
 #include <regex>
 #include <sstream>
 
@@ -42,20 +44,38 @@ sockaddr_in MakeAddress(std::uint32_t addr, std::uint16_t port) {
   return sa;
 }
 
-int ListenOn(std::uint32_t addr, std::uint16_t* port) {
+int ListenOnPort(std::uint32_t addr, std::uint16_t wanted, std::uint16_t* port) {
   int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (s < 0) return -1;
   int one = 1;
   setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-  sockaddr_in sa = MakeAddress(addr, 0);
+  sockaddr_in sa = MakeAddress(addr, wanted);
   if (bind(s, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 || listen(s, 4) != 0) {
+    const int error = errno;
     close(s);
+    errno = error;
     return -1;
   }
   socklen_t len = sizeof sa;
   getsockname(s, reinterpret_cast<sockaddr*>(&sa), &len);
   *port = ntohs(sa.sin_port);
   return s;
+}
+
+// A listener on a port the system picks. When it has none left (a loaded
+// machine whose tests leave many thousand closed connections waiting on their
+// ports), a port named outright may still be shared with such connections:
+// ports are then tried from a random start.
+int ListenOn(std::uint32_t addr, std::uint16_t* port) {
+  int s = ListenOnPort(addr, 0, port);
+  if (s >= 0 || errno != EADDRINUSE) return s;
+  static std::atomic<unsigned> next{static_cast<unsigned>(std::random_device{}())};
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    const auto wanted = static_cast<std::uint16_t>(10000 + next.fetch_add(7919) % 55000);
+    s = ListenOnPort(addr, wanted, port);
+    if (s >= 0) return s;
+  }
+  return -1;
 }
 
 void NameEnds(int s, std::string* peer, std::string* local) {
@@ -358,6 +378,7 @@ void ScriptedFtpServer::Play(int control, const Dialogue& dialogue) {
         if (pasv_listener_ >= 0) close(pasv_listener_);
         std::uint16_t p = 0;
         pasv_listener_ = ListenOn(0x7F000001u, &p);
+        if (pasv_listener_ < 0) Fail("cannot listen for a passive data connection: " + std::string(std::strerror(errno)));
         std::uint32_t shown = ParseAddress(step.text.empty() ? "127.0.0.1" : step.text);
         std::ostringstream reply;
         reply << "227 Entering Passive Mode (" << (shown >> 24) << ',' << ((shown >> 16) & 255) << ','
