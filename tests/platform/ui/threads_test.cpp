@@ -116,6 +116,43 @@ TEST_F(ThreadsTest, ModalDialogAndMessageBoxFromAWorkerRunOnTheUiThread) {
   EXPECT_TRUE(ui::IsWindowEnabled(owner));
 }
 
+// The worker closes its ended window only once the user-interface thread is
+// free again; the owner takes input before that. Everything below runs in one
+// call on that thread, so the worker cannot have woken in between.
+TEST_F(ThreadsTest, AWorkersEndedDialogFreesItsOwnerBeforeTheWorkerWakes) {
+  Hwnd owner = MakeDialog();
+  std::atomic<ui::LResult> result{-5};
+  ui::DlgProc proc = [](Hwnd h, unsigned msg, ui::WParam wp, ui::LParam) -> ui::LResult {
+    if (msg == ui::WM_COMMAND && ui::LoWord(wp) == ui::IDCANCEL) {
+      ui::EndDialog(h, 3);
+      return 1;
+    }
+    return msg == ui::WM_INITDIALOG;
+  };
+  ASSERT_TRUE(threads::StartWorker([&] { result = ui::DialogBox(kTestDialog, owner, proc); }));
+  std::atomic<bool> checked{false};
+  bool disabled_while_open = false, enabled_at_once = false, no_modal_at_once = false;
+  std::string owner_input = "not tried";
+  std::thread user([&] {
+    const Hwnd dlg = AwaitModal();
+    disabled_while_open = !ui::IsWindowEnabled(owner);
+    ui::RunOnUiThread([&, dlg] {
+      ui::input::Command(dlg, ui::IDCANCEL, ui::BN_CLICKED);
+      enabled_at_once = ui::IsWindowEnabled(owner);
+      no_modal_at_once = ui::ModalWindows().empty();
+      owner_input = ui::input::Command(owner, kButton, ui::BN_CLICKED);
+      checked = true;
+    });
+  });
+  EXPECT_TRUE(PumpUntil([&] { return checked && result != -5; }));
+  user.join();
+  EXPECT_TRUE(disabled_while_open);
+  EXPECT_TRUE(enabled_at_once);
+  EXPECT_TRUE(no_modal_at_once);
+  EXPECT_EQ(owner_input, "");
+  EXPECT_EQ(result.load(), 3);
+}
+
 TEST_F(ThreadsTest, ClosingAYesNoBoxAnswersNo) {
   std::atomic<int> result{-5};
   ASSERT_TRUE(threads::StartWorker([&] { result = ui::MessageBox(ui::kNoWindow, L"Delete?", L"Verify Deletion", ui::MB_YESNO); }));
