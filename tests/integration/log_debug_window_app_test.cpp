@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -108,6 +111,84 @@ TEST(DebugWindowApp, WithDashDTheWindowIsShownWithTheStartUpLinesWithoutItThereI
   EXPECT_EQ(without.client.WaitExit(), 0);
 }
 
+// ChgDir with two local directories selected logs exactly one line, so each
+// press adds one line to the log: once 20 are in view, every press moves each
+// drawn line up by one line (20 pixels) and the newest is drawn at the bottom.
+// Then the window's own scroll bar on those 30 lines.
+TEST(DebugWindowApp, EachOneLineStepScrollsTheViewByOneLine) {
+  App app;
+  fs::create_directories(app.Device() / "first");
+  fs::create_directories(app.Device() / "second");
+  ASSERT_TRUE(app.client.Start({"-d"}));
+  ASSERT_TRUE(app.WaitIdle());
+  ASSERT_TRUE(app.SelectNames(2120, {"first", "second"}));
+  const std::string refusal = "Only 1 directory can be selected for the chgdir operation.";
+  const unsigned handle = FindDebugWindow(app).handle;
+  ASSERT_NE(handle, 0u);
+  auto scroll_pos = [&]() {
+    auto state = app.client.RequestValue(R"({"op":"state"})");
+    for (const Value& w : state->Get("windows")->array) {
+      if (static_cast<unsigned>(w.Get("handle")->number) == handle) return static_cast<int>(w.Get("scroll")->Get("pos")->number);
+    }
+    return -1;
+  };
+
+  DebugView before = FindDebugWindow(app);
+  while (app.Log().size() < 30) {
+    const std::size_t count = app.Log().size();
+    ASSERT_TRUE(app.Command(2140));
+    ASSERT_TRUE(app.WaitIdle());
+    const std::vector<std::string> log = app.Log();
+    ASSERT_EQ(log.size(), count + 1) << app.LogTail();
+    ASSERT_EQ(log.back(), refusal);
+    const DebugView view = FindDebugWindow(app);
+    if (log.size() > 20) {
+      const int first = static_cast<int>(log.size()) - 20;
+      EXPECT_EQ(scroll_pos(), first);
+      ASSERT_EQ(view.lines.size(), 20u) << app.client.State();
+      for (int row = 0; row < 20; ++row) {
+        EXPECT_EQ(view.lines[row].y, row * 20);
+        EXPECT_EQ(view.lines[row].text, log[first + row]) << "row " << row;
+      }
+      if (before.lines.size() == 20) {
+        // What was drawn one line lower before this press.
+        for (int row = 0; row < 19; ++row) EXPECT_EQ(view.lines[row].text, before.lines[row + 1].text);
+      }
+    }
+    before = view;
+  }
+
+  const std::vector<std::string> log = app.Log();
+  auto scroll = [&](int code, int pos) {
+    ASSERT_TRUE(Ok(app.client.Request(R"({"op":"scroll","window":)" + std::to_string(handle) + R"(,"code":)" +
+                                       std::to_string(code) + R"(,"pos":)" + std::to_string(pos) + "}")));
+    ASSERT_TRUE(app.WaitIdle());
+  };
+  // The thumb at 7: lines 7..26 from the top.
+  scroll(4, 7);
+  DebugView view = FindDebugWindow(app);
+  EXPECT_EQ(scroll_pos(), 7);
+  ASSERT_EQ(view.lines.size(), 20u);
+  EXPECT_EQ(view.lines.front().text, log[7]);
+  EXPECT_EQ(view.lines.back().text, log[26]);
+  // Thumb at 25 (5 lines left), page down: past the end, nothing drawn;
+  // line up: the last line alone at the top.
+  scroll(4, 25);
+  EXPECT_EQ(FindDebugWindow(app).lines.size(), 5u);
+  scroll(3, 0);
+  EXPECT_EQ(scroll_pos(), 30);
+  EXPECT_TRUE(FindDebugWindow(app).lines.empty());
+  scroll(0, 0);
+  EXPECT_EQ(scroll_pos(), 29);
+  view = FindDebugWindow(app);
+  ASSERT_EQ(view.lines.size(), 1u);
+  EXPECT_EQ(view.lines[0].y, 0);
+  EXPECT_EQ(view.lines[0].text, log.back());
+  // A thumb past the end stops at the count of lines.
+  scroll(4, 999);
+  EXPECT_EQ(scroll_pos(), 30);
+}
+
 TEST(DebugWindowApp, MessageLogShowsTheWindowWithoutDashDAndTheServersRefusalIsInIt) {
   ScriptedFtpServer server;
   Dialogue d = ConnectDialogue("p", {});
@@ -154,9 +235,16 @@ TEST(DebugWindowApp, MessageLogShowsTheWindowWithoutDashDAndTheServersRefusalIsI
 // the window is shown: the program answers wait_idle soon after the last line
 // and the window ends on the log's last line. (A burst of 200,000 lines is
 // tested in-process, tests/log/debug_window_test.cpp; through the whole program
-// under sanitizers it takes minutes on a loaded machine.)
+// under sanitizers it takes minutes on a loaded machine.) To run it with more
+// lines by hand: CORVANE_BURST_LINES=200000 ctest -R ABurstOfLines.
+int BurstLines() {
+  const char* env = std::getenv("CORVANE_BURST_LINES");
+  const int n = env != nullptr ? std::atoi(env) : 0;
+  return n > 1 ? n : 20000;
+}
+
 TEST(DebugWindowApp, ABurstOfLinesFromTheWorkerLeavesTheProgramResponsive) {
-  constexpr int kLines = 20000;
+  const int kLines = BurstLines();
   std::vector<std::string> greeting;
   greeting.reserve(kLines);
   for (int n = 1; n < kLines; ++n) greeting.push_back("220-greeting line " + std::to_string(n));
@@ -181,12 +269,16 @@ TEST(DebugWindowApp, ABurstOfLinesFromTheWorkerLeavesTheProgramResponsive) {
            {106, "127.0.0.1"}, {108, "u"}, {109, "p"}, {116, std::to_string(server.port())}}) {
     ASSERT_TRUE(Ok(app.client.Type("active", id, value)));
   }
+  const auto connect = std::chrono::steady_clock::now();
   ASSERT_TRUE(Ok(app.client.Command("active", 1)));
-  ASSERT_TRUE(app.client.WaitForLog("220 scripted server", 120000));
+  ASSERT_TRUE(app.client.WaitForLog("220 scripted server", std::max(120000, kLines * 3)));
   const auto burst_end = std::chrono::steady_clock::now();
   ASSERT_TRUE(app.WaitIdle(10000));
   const auto idle = std::chrono::steady_clock::now();
-  EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(idle - burst_end).count(), 1000);
+  const auto ms = [](auto d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); };
+  std::printf("%d lines: burst %lld ms, wait_idle answered %lld ms after its end\n", kLines,
+              static_cast<long long>(ms(burst_end - connect)), static_cast<long long>(ms(idle - burst_end)));
+  EXPECT_LT(ms(idle - burst_end), 1000);
   const DebugView view = FindDebugWindow(app);
   ASSERT_EQ(view.lines.size(), 20u) << app.LogTail();
   EXPECT_EQ(view.lines.back().text, app.Log().back());
