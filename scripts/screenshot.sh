@@ -36,7 +36,9 @@ run() {
   local size=$1
   shift
   # Room for a window manager's frame around the window.
-  local w=${size%x*} h=${size#*x}
+  # SHOT_MAIN_AT=X,Y has the window manager put the main window there, on a
+  # screen wider by SHOT_EXTRA_W pixels (room for the debug window beside it).
+  local w=$(( ${size%x*} + ${SHOT_EXTRA_W:-0} )) h=${size#*x}
   SHOT_SIZE=$size xvfb-run -a -s "-screen 0 $((w + 40))x$((h + 60))x24 -nolisten tcp" python3 - "$@" <<'PY'
 import json, os, shutil, socket, subprocess, sys, time
 
@@ -51,7 +53,19 @@ env.pop("QT_QPA_PLATFORM", None)
 wm = None
 for name in ("openbox", "twm"):
     if shutil.which(name):
-        wm = subprocess.Popen([name], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        argv = [name]
+        at = os.environ.get("SHOT_MAIN_AT")
+        if name == "openbox" and at and os.path.exists("/etc/xdg/openbox/rc.xml"):
+            # A rule that places the main window (its caption is "Corvane" when it appears).
+            x, y = at.split(",")
+            rule = ('<applications>\n<application title="Corvane" type="normal"><position force="yes">'
+                    "<x>%s</x><y>%s</y></position></application>\n" % (x, y))
+            rc = open("/etc/xdg/openbox/rc.xml").read().replace("<applications>", rule, 1)
+            rc_path = os.path.join(work, "openbox-rc.xml")
+            with open(rc_path, "w") as out_rc:
+                out_rc.write(rc)
+            argv += ["--config-file", rc_path]
+        wm = subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         time.sleep(0.5)
         break
 prog = subprocess.Popen([os.environ["CORVANE_BIN"], "--automation=" + sock_path, "--screen=" + size],
@@ -114,7 +128,8 @@ run 640x240 "${steps[@]}" "shot main-small"
 
 # The connected main window with both panes filled: a few files on the device,
 # and pyftpdlib on loopback serving a small tree; then the debug window (File >
-# Message Log) with the session's lines beside it.
+# Message Log) with the session's lines beside it: the debug window keeps its
+# own place near the top left of the screen, the main window stands to its right.
 if [ -x /usr/bin/python3 ] && /usr/bin/python3 -c 'import pyftpdlib' 2>/dev/null; then
   seed=$work/root-connected
   mkdir -p "$seed/Projects" "$seed/Photos" "$seed/Temp"
@@ -131,7 +146,7 @@ if [ -x /usr/bin/python3 ] && /usr/bin/python3 -c 'import pyftpdlib' 2>/dev/null
   server=$!
   trap 'kill $server 2>/dev/null; wait $server 2>/dev/null; rm -rf "$work"' EXIT
   sleep 1
-  SHOT_TAG=connected run 640x480 "${steps[@]}" \
+  SHOT_TAG=connected SHOT_EXTRA_W=380 SHOT_MAIN_AT=380,0 run 640x480 "${steps[@]}" \
     '{"op":"command","window":"main_dialog","id":2610}' '{"op":"wait_idle"}' \
     '{"op":"type","window":"active","id":105,"text":"test server"}' \
     '{"op":"type","window":"active","id":106,"text":"127.0.0.1"}' \
