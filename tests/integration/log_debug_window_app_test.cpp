@@ -233,18 +233,10 @@ TEST(DebugWindowApp, MessageLogShowsTheWindowWithoutDashDAndTheServersRefusalIsI
 
 // The worker's reply reader logs every line of a 20,000-line greeting while
 // the window is shown: the program answers wait_idle soon after the last line
-// and the window ends on the log's last line. (A burst of 200,000 lines is
-// tested in-process, tests/log/debug_window_test.cpp; through the whole program
-// under sanitizers it takes minutes on a loaded machine.) To run it with more
-// lines by hand: CORVANE_BURST_LINES=200000 ctest -R ABurstOfLines.
-int BurstLines() {
-  const char* env = std::getenv("CORVANE_BURST_LINES");
-  const int n = env != nullptr ? std::atoi(env) : 0;
-  return n > 1 ? n : 20000;
-}
-
+// and the window ends on the log's last line. (A whole reply is bounded to
+// 1 MiB, so a greeting cannot be much longer; see the script burst below.)
 TEST(DebugWindowApp, ABurstOfLinesFromTheWorkerLeavesTheProgramResponsive) {
-  const int kLines = BurstLines();
+  constexpr int kLines = 20000;
   std::vector<std::string> greeting;
   greeting.reserve(kLines);
   for (int n = 1; n < kLines; ++n) greeting.push_back("220-greeting line " + std::to_string(n));
@@ -269,20 +261,51 @@ TEST(DebugWindowApp, ABurstOfLinesFromTheWorkerLeavesTheProgramResponsive) {
            {106, "127.0.0.1"}, {108, "u"}, {109, "p"}, {116, std::to_string(server.port())}}) {
     ASSERT_TRUE(Ok(app.client.Type("active", id, value)));
   }
-  const auto connect = std::chrono::steady_clock::now();
   ASSERT_TRUE(Ok(app.client.Command("active", 1)));
-  ASSERT_TRUE(app.client.WaitForLog("220 scripted server", std::max(120000, kLines * 3)));
+  ASSERT_TRUE(app.client.WaitForLog("220 scripted server", 120000));
   const auto burst_end = std::chrono::steady_clock::now();
   ASSERT_TRUE(app.WaitIdle(10000));
   const auto idle = std::chrono::steady_clock::now();
-  const auto ms = [](auto d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); };
-  std::printf("%d lines: burst %lld ms, wait_idle answered %lld ms after its end\n", kLines,
-              static_cast<long long>(ms(burst_end - connect)), static_cast<long long>(ms(idle - burst_end)));
-  EXPECT_LT(ms(idle - burst_end), 1000);
+  EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(idle - burst_end).count(), 1000);
   const DebugView view = FindDebugWindow(app);
   ASSERT_EQ(view.lines.size(), 20u) << app.LogTail();
   EXPECT_EQ(view.lines.back().text, app.Log().back());
   EXPECT_EQ(view.lines.back().y, 380);
+}
+
+// The script worker logs one "skipped" line for each line of a script of
+// unknown commands, with the window shown: wait_idle answers soon after the
+// script's last line, and the window ends on it. 20,000 lines in the suite; to
+// run it with more by hand: CORVANE_BURST_LINES=200000 ctest -R AScriptsBurst
+// (it prints its timing).
+TEST(DebugWindowApp, AScriptsBurstOfLinesEndsWithTheLastLineInView) {
+  const char* env = std::getenv("CORVANE_BURST_LINES");
+  const int lines = env != nullptr && std::atoi(env) > 0 ? std::atoi(env) : 20000;
+  App app;
+  const fs::path script = app.client.Dir() / "burst.txt";
+  {
+    std::ofstream out(script, std::ios::binary);
+    for (int n = 0; n < lines; ++n) out << "NOPE\n";
+  }
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(app.client.Start({"-d", script.string()}));
+  const std::string ended = "Script ended: " + std::to_string(lines) + " lines run, " + std::to_string(lines) + " failed";
+  ASSERT_TRUE(app.client.WaitForLog(ended, std::max(120000, lines * 3)));
+  const auto burst_end = std::chrono::steady_clock::now();
+  ASSERT_TRUE(app.WaitIdle(10000));
+  const auto idle = std::chrono::steady_clock::now();
+  const auto ms = [](auto d) { return static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(d).count()); };
+  std::printf("%d script lines: start to the last line %lld ms, wait_idle answered %lld ms after it\n", lines,
+              ms(burst_end - start), ms(idle - burst_end));
+  EXPECT_LT(ms(idle - burst_end), 1000);
+  const std::vector<std::string> log = app.Log();
+  EXPECT_EQ(log.back(), ended);
+  EXPECT_EQ(log[log.size() - 2], "Script line " + std::to_string(lines) + " skipped: unknown command \"NOPE\"");
+  const DebugView view = FindDebugWindow(app);
+  ASSERT_EQ(view.lines.size(), 20u) << app.LogTail();
+  EXPECT_EQ(view.lines.back().text, ended);
+  EXPECT_EQ(view.lines.back().y, 380);
+  EXPECT_EQ(view.lines.front().text, log[log.size() - 20]);
 }
 
 TEST(DebugWindowApp, LogFileKeepsTheSessionsLinesWithTimeStampsAndNoPassword) {
