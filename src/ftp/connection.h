@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/files/device_fs.h"
 
@@ -29,6 +30,8 @@ extern std::atomic<bool> control_closed;
 extern std::atomic<bool> reply_pending;
 extern int last_reply_code;      // three-digit code of the last reply, 0 for none
 extern std::wstring reply_text;  // the last reply line, trailing LF, CR, spaces removed
+// When set, GetReply also appends each line of a reply here.
+extern std::vector<std::wstring>* reply_lines;
 // Dotted form of the address most recently named in a connection log line.
 extern std::wstring address_text;
 

@@ -11,3 +11,4 @@ std::atomic<bool> reply_pending{false};
 int last_reply_code = 0;
 std::wstring reply_text;
 std::wstring address_text;
+std::vector<std::wstring>* reply_lines = nullptr;

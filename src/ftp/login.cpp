@@ -3,6 +3,7 @@
 
 #include "ftp/commands.h"
 #include "ftp/connection.h"
+#include "ftp/features.h"
 #include "ftp/pending_socket.h"
 #include "ftp/secure_connection.h"
 #include "ftp/engine_ui.h"
@@ -111,6 +112,7 @@ int DoLogin(std::wstring_view host) {
   }
   ++in_command;
   host_type_detected = false;
+  ResetServerFeatures();
   std::wstring target(session_profile.UseGateway ? std::wstring_view(session_profile.GateHost) : host);
 
   int skt = ConnectControl(target);
@@ -150,6 +152,7 @@ int DoLogin(std::wstring_view host) {
   int logon = UserLogon(skt);
   if (logon == 2 && SessionUsesTls() && !ProtectDataConnections(skt)) return FailAttempt(skt);
   if (logon == 2) {
+    QueryServerFeatures(skt);
     connected = true;
     current_type = L'A';
     ShowConnectionButtons(true);

@@ -101,6 +101,7 @@ int GetReply(int skt) {
     bool continuation = (code >= 1 && code <= 99) || code > 599 ||
                         (reply_text.size() > 3 && reply_text[3] == L'-');
     if (!reply_text.empty()) LogText(reply_text);
+    if (reply_lines != nullptr) reply_lines->push_back(reply_text);
     if (abort_requested) {
       last_reply_code = 421;
       code = 421;

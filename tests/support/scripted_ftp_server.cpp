@@ -287,6 +287,12 @@ bool ScriptedFtpServer::ReadCommand(int control, std::string* line, int timeout_
       *line = pending_input_.substr(0, lf);
       pending_input_.erase(0, lf + 1);
       if (!line->empty() && line->back() == '\r') line->pop_back();
+      if (*line == "FEAT" && !expect_feat_) {
+        // A server that does not know FEAT, unless the dialogue asks for it.
+        ++feat_refused_;
+        SendAllBytes(control, "500 'FEAT': command not understood\r\n", stopping_, timeout_ms);
+        continue;
+      }
       std::lock_guard<std::mutex> hold(mutex_);
       commands_.push_back(*line);
       return true;
@@ -319,7 +325,11 @@ void ScriptedFtpServer::Play(int control, const Dialogue& dialogue) {
       case Step::Kind::Expect:
       case Step::Kind::ExpectMatch: {
         std::string line;
-        if (!ReadCommand(control, &line, step_timeout_ms_)) {
+        expect_feat_ = step.kind == Step::Kind::Expect ? step.text == "FEAT"
+                                                       : std::regex_match("FEAT", std::regex(step.text));
+        const bool read = ReadCommand(control, &line, step_timeout_ms_);
+        expect_feat_ = false;
+        if (!read) {
           Fail("no command while waiting for \"" + step.text + "\"");
           open = false;
           break;

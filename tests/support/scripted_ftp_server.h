@@ -30,6 +30,11 @@
 // "x" reached and waits until the test calls Release("x") (or the step time-out
 // passes, a failure); the test waits for the point with WaitGate("x").
 //
+// FEAT: unless the step waiting for a command expects FEAT (Expect("FEAT") or a
+// pattern that matches it), the server answers it "500 'FEAT': command not
+// understood" like a server that does not know it, and leaves it out of
+// Commands(); FeatRefused() counts those.
+//
 // Active mode: an Expect that receives a "PORT h1,h2,h3,h4,p1,p2" command
 // remembers the address; ConnectData connects to it (from the source address
 // given, 127.0.0.1 by default, e.g. 127.0.0.9 to play a stranger).
@@ -140,6 +145,7 @@ class ScriptedFtpServer {
   // Waits until the dialogue has reached the gate; false on time-out.
   bool WaitGate(const std::string& name, int timeout_ms = 10000);
   void Release(const std::string& name);
+  int FeatRefused() const { return feat_refused_; }
 
  private:
   void Run();
@@ -157,9 +163,11 @@ class ScriptedFtpServer {
   std::atomic<bool> stopping_{false};
   std::atomic<bool> done_{false};
   std::atomic<int> sessions_accepted_{0};
+  std::atomic<int> feat_refused_{0};
 
   // Server-thread state of the session being played.
   std::string pending_input_;
+  bool expect_feat_ = false;
   int pasv_listener_ = -1;
   int data_ = -1;
   std::uint32_t port_addr_ = 0;

@@ -1,0 +1,59 @@
+#include "ftp/features.h"
+
+#include <cwctype>
+
+#include "ftp/commands.h"
+#include "ftp/connection.h"
+
+ServerFeatures server_features;
+
+namespace {
+
+std::wstring Upper(std::wstring_view text) {
+  std::wstring out(text);
+  for (wchar_t& c : out) c = static_cast<wchar_t>(std::towupper(c));
+  return out;
+}
+
+}  // namespace
+
+void ResetServerFeatures() { server_features = ServerFeatures{}; }
+
+ServerFeatures ParseFeatureLines(const std::vector<std::wstring>& lines) {
+  ServerFeatures found;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::wstring& line = lines[i];
+    // Feature lines begin with a space; the first and last lines carry the code.
+    if (line.empty() || line[0] != L' ') continue;
+    std::size_t start = line.find_first_not_of(L' ');
+    if (start == std::wstring::npos) continue;
+    std::size_t end = line.find(L' ', start);
+    std::wstring name = Upper(line.substr(start, end == std::wstring::npos ? end : end - start));
+    std::wstring rest;
+    if (end != std::wstring::npos) {
+      std::size_t arg = line.find_first_not_of(L' ', end);
+      if (arg != std::wstring::npos) rest = line.substr(arg);
+    }
+    if (name == L"UTF8") found.utf8 = true;
+    else if (name == L"MLST") {
+      found.mlst = true;
+      found.mlst_facts = rest;
+    } else if (name == L"REST" && Upper(rest).rfind(L"STREAM", 0) == 0) found.rest_stream = true;
+    else if (name == L"SIZE") found.size = true;
+    else if (name == L"MDTM") found.mdtm = true;
+    else if (name == L"EPSV") found.epsv = true;
+    else if (name == L"EPRT") found.eprt = true;
+  }
+  return found;
+}
+
+void QueryServerFeatures(int skt) {
+  ResetServerFeatures();
+  std::vector<std::wstring> lines;
+  reply_lines = &lines;
+  SendCommand(skt, L"FEAT");
+  reply_lines = nullptr;
+  if (last_reply_code != 211) return;
+  server_features = ParseFeatureLines(lines);
+  server_features.answered = true;
+}
