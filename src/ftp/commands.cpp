@@ -3,6 +3,7 @@
 
 #include "ftp/connection.h"
 #include "log/log.h"
+#include "platform/threads/threads.h"
 #include "platform/text/encoding.h"
 
 namespace {
@@ -40,6 +41,7 @@ int SendCommand(int skt, std::wstring_view command) {
     LogText(L"Not connected");
     return 0;
   }
+  last_command_tick = threads::TickCount();
   if (SendLine(skt, narrow) == -1) return 0;
   return GetReply(skt);
 }

@@ -30,6 +30,8 @@ extern std::atomic<bool> control_closed;
 extern std::atomic<bool> reply_pending;
 extern int last_reply_code;      // three-digit code of the last reply, 0 for none
 extern std::wstring reply_text;  // the last reply line, trailing LF, CR, spaces removed
+// threads::TickCount() when the last command was sent (the keep-alive's idle time).
+extern std::atomic<unsigned long> last_command_tick;
 // When set, GetReply also appends each line of a reply here.
 extern std::vector<std::wstring>* reply_lines;
 // Dotted form of the address most recently named in a connection log line.

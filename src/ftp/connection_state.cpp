@@ -12,3 +12,4 @@ int last_reply_code = 0;
 std::wstring reply_text;
 std::wstring address_text;
 std::vector<std::wstring>* reply_lines = nullptr;
+std::atomic<unsigned long> last_command_tick{0};

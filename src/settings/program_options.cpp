@@ -119,6 +119,14 @@ void LoadOptions() {
       LogPrint(L"Stored transmission size %u is not usable; using %u", stored_size, o.TransSize);
   }
 
+  o.KeepAlive = kDefaultKeepAlive;
+  std::uint32_t keep_alive = o.KeepAlive;
+  if (ReadDwordValue(kProgramKey, L"KeepAlive", &keep_alive)) {
+    o.KeepAlive = keep_alive <= kMaxKeepAlive ? keep_alive : kMaxKeepAlive;
+    if (o.KeepAlive != keep_alive)
+      LogPrint(L"Stored keep-alive interval %u is too long; using %u", keep_alive, o.KeepAlive);
+  }
+
   LoadInstallDir();
   UnpackUserFlags(o.UserFlags, &o);
   o.UserFlags = PackUserFlags(o);

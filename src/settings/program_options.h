@@ -8,6 +8,9 @@
 #include "platform/ui/types.h"
 #include "settings/trans_size.h"
 
+constexpr std::uint32_t kDefaultKeepAlive = 60;
+constexpr std::uint32_t kMaxKeepAlive = 86400;
+
 struct ProgramOptions {
   std::wstring Session;
   std::wstring MailAddr;
@@ -26,6 +29,8 @@ struct ProgramOptions {
   int passive_mode = 0;            // bit 8
   std::uint32_t UserFlags = 160;
   std::uint32_t TransSize = kDefaultTransSize;  // never 0 when used
+  // "KeepAlive": seconds of idle connection before a NOOP; 0 sends none.
+  std::uint32_t KeepAlive = kDefaultKeepAlive;
   std::wstring install_dir;
 };
 

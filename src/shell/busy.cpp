@@ -2,6 +2,7 @@
 
 #include "platform/ui/ui.h"
 #include "shell/app.h"
+#include "shell/keep_alive.h"
 #include "shell/main_dialog.h"
 
 bool busy = false;
@@ -82,6 +83,7 @@ void SetAbortEnabled(bool on) {
 }
 
 void ShowConnectedState(bool is_connected) {
+  KeepAliveConnectionShown(is_connected);
   EnableControl(IDC_CONNECT, !is_connected);
   EnableControl(IDC_ABORT, is_connected);
   EnableControl(IDC_DISCONNECT, is_connected);

@@ -11,6 +11,7 @@
 #include "script/script.h"
 #include "settings/program_options.h"
 #include "shell/app.h"
+#include "shell/keep_alive.h"
 #include "shell/main_dialog.h"
 #include "shell/menu_state.h"
 
@@ -55,6 +56,10 @@ ui::LResult MainWndProc(ui::Hwnd window, unsigned msg, ui::WParam wparam, ui::LP
     case ui::WM_TIMER:
       if (wparam == kReplyTimerId) {
         ReplyTimerExpired();
+        return 0;
+      }
+      if (wparam == kKeepAliveTimerId) {
+        KeepAliveTick();
         return 0;
       }
       if (ScriptTimerFired(static_cast<unsigned>(wparam))) return 0;
