@@ -6,6 +6,7 @@
 #include "ftp/connection.h"
 
 ServerFeatures server_features;
+bool active_mode_refused = false;
 
 namespace {
 
@@ -17,7 +18,10 @@ std::wstring Upper(std::wstring_view text) {
 
 }  // namespace
 
-void ResetServerFeatures() { server_features = ServerFeatures{}; }
+void ResetServerFeatures() {
+  server_features = ServerFeatures{};
+  active_mode_refused = false;
+}
 
 ServerFeatures ParseFeatureLines(const std::vector<std::wstring>& lines) {
   ServerFeatures found;

@@ -19,6 +19,10 @@ struct ServerFeatures {
 };
 extern ServerFeatures server_features;
 
+// Set when this connection's server refused active mode (PORT answered 5xx, or
+// its data connection never came): later transfers go passive at once.
+extern bool active_mode_refused;
+
 // Forgets the previous connection's features.
 void ResetServerFeatures();
 // Reads the feature lines of a 211 reply (the first and last lines included).

@@ -11,7 +11,7 @@
 #include "platform/threads/threads.h"
 #include "ftp/reply_timeout.h"
 
-int OpenListener(int ctrl) {
+int OpenListener(int ctrl, int* port_code) {
   int skt = net::Socket();
   if (skt == net::kInvalidSocket) {
     LogError(L"socket create", net::LastError());
@@ -52,6 +52,7 @@ int OpenListener(int ctrl) {
   int result = SendCommandF(ctrl, L"PORT %d,%d,%d,%d,%d,%d", (ctrl_addr >> 24) & 0xFF,
                             (ctrl_addr >> 16) & 0xFF, (ctrl_addr >> 8) & 0xFF, ctrl_addr & 0xFF,
                             local_address.port >> 8, local_address.port & 0xFF);
+  if (port_code != nullptr) *port_code = last_reply_code;
   if (result != 2) {
     LogPrint(L"[%u] remote end didn't understand our port command.", skt);
     return pending.Release();

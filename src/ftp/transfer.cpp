@@ -3,12 +3,14 @@
 #include "ftp/commands.h"
 #include "ftp/connection.h"
 #include "ftp/engine_ui.h"
+#include "ftp/features.h"
 #include "ftp/reply_input.h"
 #include "ftp/secure_connection.h"
 #include "ftp/transfer.h"
 #include "ftp/transfer_internal.h"
 #include "log/log.h"
 #include "platform/net/sockets.h"
+#include "platform/text/format.h"
 #include "settings/program_options.h"
 
 namespace {
@@ -55,21 +57,40 @@ int EndOnReply(int result, bool send) {
 
 // The data connection never came: the reply the server still owes is read
 // (within Timeout) so that it cannot pass for the next command's answer.
-int EndOnFailedWait(int ctrl, bool send, int err) {
+// *owed gets the class of that reply.
+int EndOnFailedWait(int ctrl, bool send, int err, int* owed) {
   if (send) StopReplyTimer();
   LogError(send ? L"accept" : L"accept for retrieve", err);
   listen_skt = CloseSocket(listen_skt);
-  GetReply(ctrl);
+  *owed = GetReply(ctrl);
   if (send) PlayFailureSound();
   return 0;
 }
 
+int PassiveTransfer(int ctrl, std::wstring_view command, const TransferFile& file);
+
+// Active mode failed before any data moved: this transfer is tried once in
+// passive mode, and so are the connection's later ones.
+int FallBackToPassive(int ctrl, std::wstring_view command, const TransferFile& file,
+                      std::wstring_view why) {
+  active_mode_refused = true;
+  LogPrint(L"%s: trying passive mode (the Passive Mode option in Options makes it the default)",
+           why);
+  return PassiveTransfer(ctrl, command, file);
+}
+
 int ActiveTransfer(int ctrl, std::wstring_view command, const TransferFile& file) {
   const bool send = file.direction == Direction::Send;
-  listen_skt = OpenListener(ctrl);
+  int port_code = 0;
+  listen_skt = OpenListener(ctrl, &port_code);
   if (listen_skt == -1) {
     PlayFailureSound();
     return 0;
+  }
+  if (port_code >= 500 && port_code <= 599 && !abort_requested) {
+    listen_skt = CloseSocket(listen_skt);
+    return FallBackToPassive(ctrl, command, file,
+                             text::Format(L"The server refused PORT (%d)", port_code));
   }
   if (SendCommand(ctrl, command) != 1) {
     listen_skt = CloseSocket(listen_skt);
@@ -85,9 +106,26 @@ int ActiveTransfer(int ctrl, std::wstring_view command, const TransferFile& file
     if (wait != DataWait::Reply) break;
     // A further preliminary reply leaves the data connection still to come.
     const int result = GetReply(ctrl);
+    if (result != 1 && last_reply_code == 425 && !abort_requested && !control_closed) {
+      // The server could not connect back: the same as a connection that never came.
+      StopReplyTimer();
+      listen_skt = CloseSocket(listen_skt);
+      return FallBackToPassive(ctrl, command, file,
+                               L"The server could not open the data connection (425)");
+    }
     if (result != 1) return EndOnReply(result, send);
   }
-  if (wait == DataWait::Failed) return EndOnFailedWait(ctrl, send, err);
+  if (wait == DataWait::Failed) {
+    int owed = 0;
+    const int result = EndOnFailedWait(ctrl, send, err, &owed);
+    // Only once the server has said the transfer failed is the session in step
+    // for another try.
+    const bool refused = owed == 4 || owed == 5 || owed == 550;
+    if (err == net::WSAETIMEDOUT && refused && !abort_requested && !control_closed)
+      return FallBackToPassive(ctrl, command, file,
+                               L"The server's data connection never came");
+    return result;
+  }
   if (send) StopReplyTimer();
   if (net::SetReuseAddress(data_skt, true) != 0) {
     LogError(L"setsockopt", net::LastError());
@@ -142,7 +180,7 @@ int Transfer(int ctrl, std::wstring_view command, wchar_t type, const TransferFi
   announced_receive_bytes = -1;
   receive_whole = true;
   SetTransferType(ctrl, type);
-  if (program_options.passive_mode) return PassiveTransfer(ctrl, command, file);
+  if (program_options.passive_mode || active_mode_refused) return PassiveTransfer(ctrl, command, file);
   return ActiveTransfer(ctrl, command, file);
 }
 

@@ -58,8 +58,9 @@ int DoGet(int ctrl, std::wstring_view dir, std::wstring_view command, std::wstri
           std::wstring_view short_file, wchar_t type);
 int FetchListing(int ctrl, std::wstring_view list_command);
 
-// Active mode: a listening socket announced with PORT, or -1.
-int OpenListener(int ctrl);
+// Active mode: a listening socket announced with PORT, or -1. port_code, when
+// given, gets the code of the reply to PORT (0 when PORT was not sent).
+int OpenListener(int ctrl, int* port_code = nullptr);
 // Reads the address list of a PASV reply after the first "(": four address
 // bytes, then port high and low, each modulo 256. False when there is no "(".
 bool ParsePasvReply(std::wstring_view text, std::uint32_t* addr, std::uint16_t* port);

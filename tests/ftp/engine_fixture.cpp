@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "ftp/connection.h"
+#include "ftp/features.h"
 #include "ftp/transfer.h"
 #include "local/local_dir.h"
 #include "platform/files/device_fs.h"
@@ -186,6 +187,7 @@ void EngineTest::SetUp() {
   abort_requested = false;
   connected = false;
   control_closed = false;
+  ResetServerFeatures();
   reply_pending = false;
   last_reply_code = 0;
   reply_text.clear();
