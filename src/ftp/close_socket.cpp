@@ -8,8 +8,10 @@ namespace {
 int CloseWithLinger(int skt, bool discard_unsent) {
   if (skt == -1) return -1;
   ForgetControlInput(skt);
-  net::Shutdown(skt);
+  // The linger first: it only takes effect at the close, and it tells a TLS
+  // connection that bytes it still holds may go.
   if (discard_unsent) net::SetLinger(skt, true, 0);
+  net::Shutdown(skt);
   if (net::Close(skt) == 0) {
     LogPrint(L"[%u] Socket closed.", skt);
     return -1;

@@ -77,6 +77,7 @@ int SetOobInline(int s, bool on) {
 }
 
 int SetLinger(int s, bool on, int seconds) {
+  if (auto tls = detail::FindTls(s)) tls->SetDiscardOnClose(on && seconds == 0);
   linger l{};
   l.l_onoff = on ? 1 : 0;
   l.l_linger = seconds;

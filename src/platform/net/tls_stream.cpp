@@ -20,9 +20,11 @@
 namespace net::detail {
 namespace {
 
-// The longest the close_notify may wait for room in the send buffer: it runs
-// on the user-interface thread too (Abort, Disconnect).
+// The longest the close_notify may wait for room in the send buffer, and for
+// a discarding close (Abort, Disconnect, Close run it on the user-interface
+// thread, which must answer at once).
 constexpr int kCloseNotifyWaitMs = 2000;
+constexpr int kUiCloseNotifyWaitMs = 200;
 // Records read and dropped after close_notify, so that nothing unread makes
 // the close reset the connection.
 constexpr int kDrainReads = 64;
@@ -288,13 +290,21 @@ int TlsStream::Pending() {
 void TlsStream::SendCloseNotify() {
   if (close_sent_) return;
   close_sent_ = true;
-  // The worker waits as long as the held bytes take (a stop wakes it); the
-  // user-interface thread only briefly.
-  const int wait_ms = threads::IsWorkerThread() ? -1 : kCloseNotifyWaitMs;
+  // A close that keeps unsent bytes waits as long as the held bytes take on
+  // the worker (a stop wakes it) and briefly elsewhere. A discarding close
+  // (Abort, Disconnect, the end of a receive) drops them, and close_notify
+  // gets a brief moment only.
+  const bool worker = threads::IsWorkerThread();
+  const int notify_wait = discard_ ? kUiCloseNotifyWaitMs : kCloseNotifyWaitMs;
+  if (discard_) {
+    gathered_.clear();
+    held_.clear();
+    bulk_sent_ = false;
+  }
   // Gathered bytes become records while coalescing still holds them back.
   if (!gathered_.empty() && !WriteGathered()) return;
   coalesce_ = false;
-  if (!held_.empty() && !Flush(wait_ms)) return;
+  if (!held_.empty() && !Flush(worker ? -1 : kCloseNotifyWaitMs)) return;
   const unsigned long start = threads::TickCount();
   for (;;) {
     ERR_clear_error();
@@ -303,9 +313,8 @@ void TlsStream::SendCloseNotify() {
     const int err = SSL_get_error(ssl_, r);
     if (err != SSL_ERROR_WANT_WRITE) break;
     const unsigned long spent = threads::TickCount() - start;
-    if (spent >= static_cast<unsigned long>(kCloseNotifyWaitMs)) break;
-    if (threads::WaitWritable(fd_, kCloseNotifyWaitMs - static_cast<int>(spent)) != threads::Wait::Ready)
-      break;
+    if (spent >= static_cast<unsigned long>(notify_wait)) break;
+    if (threads::WaitWritable(fd_, notify_wait - static_cast<int>(spent)) != threads::Wait::Ready) break;
   }
   char sink[4096];
   if (bulk_sent_) {
@@ -314,7 +323,7 @@ void TlsStream::SendCloseNotify() {
     // the stream goes out after close_notify, and what the peer still sends is
     // read until its close_notify or its end of the connection.
     ::shutdown(fd_, SHUT_WR);
-    const int peer_wait = threads::IsWorkerThread() ? kPeerCloseWaitMs : kCloseNotifyWaitMs;
+    const int peer_wait = worker ? kPeerCloseWaitMs : kCloseNotifyWaitMs;
     const unsigned long waited = threads::TickCount();
     for (;;) {
       ERR_clear_error();

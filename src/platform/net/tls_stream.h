@@ -39,6 +39,10 @@ class TlsStream {
   // out before any read or wait, at the close, and when coalescing is switched
   // off.
   void SetCoalescing(bool on);
+  // A close that discards what is unsent (zero linger): close_notify then
+  // drops held bytes and waits only briefly, since the transfer was cut short
+  // or has ended without anything left to send.
+  void SetDiscardOnClose(bool on) { discard_ = on; }
 
   // The socket side of the BIO: writes (or holds) and reads raw bytes.
   int RawWrite(const char* data, int len, bool* retry);
@@ -64,6 +68,7 @@ class TlsStream {
   int saved_flags_;
   bool close_sent_ = false;
   bool coalesce_ = false;
+  bool discard_ = false;
   bool bulk_sent_ = false;  // coalescing was on: the close awaits the peer's
   std::string gathered_;  // sends not yet made into records
   std::string held_;      // records not yet handed to the socket
