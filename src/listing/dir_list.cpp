@@ -2,9 +2,11 @@
 // listing file, and the file read back line by line through the parsers.
 #include "listing/dir_list.h"
 
+#include <ctime>
 #include <string>
 
 #include "ftp/commands.h"
+#include "ftp/features.h"
 #include "ftp/connection.h"
 #include "ftp/transfer.h"
 #include "listing/host_types.h"
@@ -67,7 +69,9 @@ int DoDirList() {
 
     if (!host_type_detected) DetectHostType(ctrl_skt);
 
-    int result = FetchListing(ctrl_skt, ListCommand(pattern));
+    // A server that offers MLST lists exactly with MLSD; a pattern needs LIST.
+    const bool mlsd = server_features.mlst && pattern.empty();
+    int result = FetchListing(ctrl_skt, mlsd ? std::wstring(L"MLSD") : ListCommand(pattern));
     ui::ListBoxAdd(main_dialog, IDC_REMOTE_DIRS, L"..");
     if (result != 2) {
       LogPrint(L"DoDirList returned %u", static_cast<unsigned>(result));
@@ -76,7 +80,13 @@ int DoDirList() {
       if (file.handle == files::kInvalidHandle) {
         LogText(L"couldn't open tmpfile for read.");
       } else {
-        ReadListingLines(file.handle, [](std::wstring_view line) { ParseListingLine(line, session_profile.Type); });
+        const std::time_t now = std::time(nullptr);
+        ReadListingLines(file.handle, [mlsd, now](std::wstring_view line) {
+          if (mlsd)
+            ShowParsedLine(ParseMlsdLine(line, now));
+          else
+            ParseListingLine(line, session_profile.Type);
+        });
         LogFilesNotShown(IDC_REMOTE_FILES);
       }
     }

@@ -13,6 +13,10 @@ void ParseListingLine(std::wstring_view line, std::int32_t type) {
     LogText(L"NOTE: NT Server is in Unix Mode ... Resetting host type.");
     session_profile.Type = TYPE_UNIX;
   }
+  ShowParsedLine(parsed);
+}
+
+void ShowParsedLine(const ParsedLine& parsed) {
   for (int i = 0; i < parsed.count; ++i) {
     const ListingEntry& entry = parsed.entries[static_cast<std::size_t>(i)];
     if (entry.kind == ListingEntry::Kind::Directory) {

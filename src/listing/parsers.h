@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -56,6 +57,10 @@ ParsedLine ParseTrailingSlashLine(std::wstring_view line);
 ParsedLine ParseFixedColumnLine(std::wstring_view line);
 ParsedLine ParseEightThreeLine(std::wstring_view line);
 
+// One MLSD line; dates relative to now (a recent date shows its time). The
+// entries of the directory itself and its parent are left out.
+ParsedLine ParseMlsdLine(std::wstring_view line, std::time_t now);
+
 // Chooses the rules by Type (6000 + host type).
 ParsedLine ParseLine(std::wstring_view line, std::int32_t type);
 
@@ -63,3 +68,5 @@ ParsedLine ParseLine(std::wstring_view line, std::int32_t type);
 // gives to the remote pane of the main dialog; applies the Windows NT switch
 // (session Type 6010 and its log note).
 void ParseListingLine(std::wstring_view line, std::int32_t type);
+// Hands parsed entries to the remote pane.
+void ShowParsedLine(const ParsedLine& parsed);
