@@ -124,7 +124,7 @@ TEST_F(ManageTest, DeleteThreeWithNoToTheSecond) {
   EXPECT_GE(app_.FindLog("DELE d3", mark), 0);
   int listings = 0;
   std::vector<std::string> log = app_.Log();
-  for (std::size_t i = static_cast<std::size_t>(mark); i < log.size(); ++i) listings += log[i] == "LIST";
+  for (std::size_t i = static_cast<std::size_t>(mark); i < log.size(); ++i) listings += log[i] == "LIST" || log[i] == "MLSD";
   EXPECT_EQ(listings, 1);
   EXPECT_EQ(app_.Items(2230), std::vector<std::string>{"d2"});
 }

@@ -2,6 +2,8 @@
 // automation channel against pyftpdlib and vsftpd on loopback.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -54,7 +56,9 @@ TEST_P(TransferTest, SendsTheSelectedFilesAndRelistsTheRemoteSide) {
   EXPECT_FALSE(fs::exists(Host() / "f4"));
   const int stor5 = app_.FindLog("STOR f5", app_.FindLog("STOR f3", before));
   ASSERT_GE(stor5, 0);
-  EXPECT_GE(app_.FindLog("LIST", stor5), 0) << "the remote side is re-listed after the sends";
+  // A server that offers MLST is listed with MLSD.
+  EXPECT_GE(std::max(app_.FindLog("LIST", stor5), app_.FindLog("MLSD", stor5)), 0)
+      << "the remote side is re-listed after the sends";
   EXPECT_EQ(app_.Items(2230), (std::vector<std::string>{"f3", "f5"}));
 }
 
