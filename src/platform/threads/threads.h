@@ -37,6 +37,8 @@ bool StartWorker(std::function<void()> body);
 // not hold a mutex the worker may be waiting under in WaitFor.
 void StopWorker();
 bool WorkerRunning();
+// Called on the worker thread right after WorkerRunning() turns false.
+void SetWorkerEndHook(void (*hook)());
 bool IsWorkerThread();
 
 // True on a worker thread whose stop has been requested.

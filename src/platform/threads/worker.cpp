@@ -19,6 +19,7 @@ std::mutex g_control_mutex;
 // bookkeeping, never while the worker body runs or while joining.
 std::mutex g_worker_mutex;
 std::shared_ptr<WorkerState> g_state;
+std::atomic<void (*)()> g_end_hook{nullptr};
 
 // At process exit a worker nobody joined must not end the program with
 // std::terminate: a finished one is joined, a running one left to the exit.
@@ -45,6 +46,7 @@ void Trampoline(std::shared_ptr<WorkerState> state, std::function<void()> body) 
   }
   detail::SetCurrent(nullptr);
   state->finished.store(true);
+  if (auto hook = g_end_hook.load()) hook();
 }
 
 }  // namespace
@@ -93,6 +95,8 @@ void StopWorker() {
   std::lock_guard<std::mutex> lock(g_worker_mutex);
   if (g_state == state) g_state.reset();
 }
+
+void SetWorkerEndHook(void (*hook)()) { g_end_hook.store(hook); }
 
 bool WorkerRunning() {
   std::lock_guard<std::mutex> lock(g_worker_mutex);

@@ -348,19 +348,8 @@ std::string HandleLine(std::string_view line, const std::atomic<bool>& stopping)
     if (!f.error.empty()) return Error(f.error);
     if (timeout < 0) return Error("\"timeout_ms\" must not be negative");
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeout);
-    for (;;) {
-      // A user-interface thread busy past the deadline is not idle either.
-      std::string a = OnUi(
-          [] {
-            if (!IsIdle()) return std::string();
-            return json::Object().Add("ok", true).Add("modal", !ModalWindows().empty()).Str();
-          },
-          stopping, deadline);
-      if (!a.empty()) return a;
-      if (stopping) return Error("the program is ending");
-      if (Clock::now() >= deadline) return Error("timeout");
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    if (!WaitUntilIdle(deadline, stopping)) return Error(stopping ? "the program is ending" : "timeout");
+    return json::Object().Add("ok", true).Add("modal", !ModalWindows().empty()).Str();
   }
 
   // Input ops: everything checked here first.

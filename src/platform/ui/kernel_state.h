@@ -140,6 +140,10 @@ struct Timer {
 struct Kernel {
   std::mutex mutex;
   std::condition_variable cv;  // send replies, modal results
+  // Signalled whenever the program may have become idle: the user-interface
+  // thread going to sleep in its loop, or the worker ending.
+  std::condition_variable idle_cv;
+  bool ui_waiting = false;  // the user-interface thread sleeps in its loop
   std::unordered_map<Hwnd, std::unique_ptr<Window>> windows;
   std::vector<Hwnd> top_level;  // creation order
   std::vector<std::shared_ptr<ModalRun>> modals;  // innermost last

@@ -19,6 +19,7 @@ void ResetKernelForTests() {
   k.changes.clear();
   k.wake_pending = false;
   k.ui_thread_set = false;
+  k.ui_waiting = false;
   k.focus = kNoWindow;
   k.well_known.clear();
   k.echo_control = 0;

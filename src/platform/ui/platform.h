@@ -3,6 +3,8 @@
 // automation channel, and running a task on the user-interface thread.
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -39,5 +41,9 @@ void RunOnUiThread(std::function<void()> task);
 // True when nothing is pending: no worker, empty queue, no send waiting, no
 // task queued and no paint held for its display frame. User-interface thread.
 bool IsIdle();
+// Any thread: waits until the user-interface thread sleeps in its loop with
+// nothing pending (as IsIdle) or the deadline passes or stopping is set; true
+// when idle. Wakes as the program becomes idle, without polling.
+bool WaitUntilIdle(std::chrono::steady_clock::time_point deadline, const std::atomic<bool>& stopping);
 
 }  // namespace ui

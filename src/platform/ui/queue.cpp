@@ -139,6 +139,22 @@ bool PostNotify(Hwnd dlg, const Notify& n) {
   return true;
 }
 
+namespace {
+
+// The loop has nothing to do: whoever waits for the program to become idle
+// looks now (lock held on entry and on return).
+void SleepInLoop(std::unique_lock<std::mutex>& lock, int wait_ms) {
+  auto& k = K();
+  k.ui_waiting = true;
+  k.idle_cv.notify_all();
+  lock.unlock();
+  CurrentDriver().WaitForWork(wait_ms);
+  lock.lock();
+  k.ui_waiting = false;
+}
+
+}  // namespace
+
 // The next message for the loop, serving sends, tasks and timers on the way.
 // Returns false when until() holds (checked before every wait), or on WM_QUIT
 // (msg.msg is WM_QUIT then).
@@ -206,9 +222,7 @@ bool NextMessage(Message& out, std::shared_ptr<Notify>& notify, const std::funct
     // destroyed, and the user-interface thread's own changes, go at once.
     if (k.changes.empty() && !k.ui_dirty && !k.dirty.empty() && now - k.last_handover < kWorkerBatchMs) {
       const long left = static_cast<long>(kWorkerBatchMs - (now - k.last_handover));
-      lock.unlock();
-      CurrentDriver().WaitForWork(static_cast<int>(wait_ms < 0 || left < wait_ms ? left : wait_ms));
-      lock.lock();
+      SleepInLoop(lock, static_cast<int>(wait_ms < 0 || left < wait_ms ? left : wait_ms));
       continue;
     }
     std::vector<WindowChange> changes = TakeChanges();
@@ -219,9 +233,7 @@ bool NextMessage(Message& out, std::shared_ptr<Notify>& notify, const std::funct
       lock.lock();
       continue;
     }
-    lock.unlock();
-    CurrentDriver().WaitForWork(static_cast<int>(wait_ms));
-    lock.lock();
+    SleepInLoop(lock, static_cast<int>(wait_ms));
   }
 }
 
@@ -389,6 +401,42 @@ bool IsIdle() {
     modal = std::any_of(k.modals.begin(), k.modals.end(), [](const auto& m) { return !m->ended; });
   }
   return modal || !threads::WorkerRunning();
+}
+
+namespace {
+
+// With the lock held: the user-interface thread sleeps with nothing queued, and
+// no worker runs unless it waits on a modal window.
+bool IdleLocked(const Kernel& k) {
+  if (!k.ui_waiting || !k.queue.empty() || !k.sends.empty() || PaintsHeld()) return false;
+  const bool modal = std::any_of(k.modals.begin(), k.modals.end(), [](const auto& m) { return !m->ended; });
+  return modal || !threads::WorkerRunning();
+}
+
+void WakeIdleWaiters() {
+  auto& k = K();
+  std::lock_guard lock(k.mutex);
+  k.idle_cv.notify_all();
+}
+
+}  // namespace
+
+bool WaitUntilIdle(std::chrono::steady_clock::time_point deadline, const std::atomic<bool>& stopping) {
+  static const bool hooked = [] {
+    threads::SetWorkerEndHook(&WakeIdleWaiters);
+    return true;
+  }();
+  (void)hooked;
+  auto& k = K();
+  std::unique_lock lock(k.mutex);
+  for (;;) {
+    if (IdleLocked(k)) return true;
+    if (stopping) return false;
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= deadline) return false;
+    // Woken by the loop or the worker's end; the slice only serves a stop request.
+    k.idle_cv.wait_until(lock, std::min(deadline, now + std::chrono::milliseconds(100)));
+  }
 }
 
 }  // namespace ui
