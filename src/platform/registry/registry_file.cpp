@@ -206,7 +206,15 @@ long ChangeFile(const std::filesystem::path& file, Store* store, LoadNotes* note
     fresh = *store;
   }
   *store = fresh;
+  // The file as read is what stays on disk when the change leaves it as it was:
+  // no rewrite, no fsync (a reconnect stores the same session again).
+  const std::string as_read = loaded == LoadResult::Loaded ? Serialize(fresh) : std::string();
   if (!change(fresh)) return ERROR_SUCCESS;
+  std::string bytes = Serialize(fresh);
+  if (loaded == LoadResult::Loaded && bytes == as_read) {
+    *store = std::move(fresh);
+    return ERROR_SUCCESS;
+  }
   // A file kept elsewhere through a symbolic link is replaced where it lives, so
   // the link survives.
   std::error_code ec;
@@ -215,7 +223,7 @@ long ChangeFile(const std::filesystem::path& file, Store* store, LoadNotes* note
     target = std::filesystem::canonical(file, ec);
     if (ec) target = file;
   }
-  if (!Replace(target, Serialize(fresh))) return ERROR_ACCESS_DENIED;
+  if (!Replace(target, bytes)) return ERROR_ACCESS_DENIED;
   *store = std::move(fresh);
   return ERROR_SUCCESS;
 }

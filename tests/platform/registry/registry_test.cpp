@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -218,6 +219,27 @@ TEST_F(RegistryTest, FileReachedThroughALinkStaysWhereItIs) {
   ASSERT_EQ(registry::ERROR_SUCCESS, registry::SetString(kKey, L"MailAddr", L"me@127.0.0.9"));
   EXPECT_TRUE(std::filesystem::is_symlink(file_));
   EXPECT_NE(std::string::npos, FileText(dir_ / "dotfiles" / "corvane.reg").find("\"MailAddr\"=\"me@127.0.0.9\""));
+}
+
+TEST_F(RegistryTest, StoringWhatIsAlreadyStoredLeavesTheFileAlone) {
+  const std::wstring key = std::wstring(kKey) + L"\\Home";
+  const std::vector<registry::Value> session = {{L"Host", registry::Type::String, L"127.0.0.9", 0},
+                                                {L"Retries", registry::Type::Dword, L"", 3}};
+  ASSERT_EQ(registry::ERROR_SUCCESS, registry::SetValues(key, session));
+  struct stat first {}, again {}, changed {};
+  ASSERT_EQ(0, stat(file_.c_str(), &first));
+  // A reconnect stores the same session: no new file replaces the old one.
+  ASSERT_EQ(registry::ERROR_SUCCESS, registry::SetValues(key, session));
+  ASSERT_EQ(0, stat(file_.c_str(), &again));
+  EXPECT_EQ(first.st_ino, again.st_ino);
+  // A value that differs is written.
+  ASSERT_EQ(registry::ERROR_SUCCESS, registry::SetDword(key, L"Retries", 4));
+  ASSERT_EQ(0, stat(file_.c_str(), &changed));
+  EXPECT_NE(first.st_ino, changed.st_ino);
+  registry::SetFile(file_);
+  registry::Value v;
+  ASSERT_EQ(registry::ERROR_SUCCESS, registry::QueryValue(key, L"Retries", &v));
+  EXPECT_EQ(4u, v.dword);
 }
 
 TEST_F(RegistryTest, HandEditedFileIsRead) {
