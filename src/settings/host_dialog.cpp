@@ -88,9 +88,9 @@ bool SessionFieldsUsable(ui::Hwnd dlg) {
   return false;
 }
 
-// Steps 1 to 6 of Connect and Save: the fields into the record, the firewall
-// dialog when asked for, and the record into the registry.
-void TakeAndSaveSession(ui::Hwnd dlg) {
+// Connect and Save: the fields into the record and the firewall dialog when
+// asked for.
+void TakeSession(ui::Hwnd dlg) {
   SessionProfile& s = session_profile;
   s.Host = Field(dlg, IDC_HOST_HOST);
   program_options.Session = Field(dlg, IDC_HOST_SESSION);
@@ -119,6 +119,11 @@ void TakeAndSaveSession(ui::Hwnd dlg) {
   } else {
     s.UseGateway = 0;
   }
+}
+
+// The record into the registry.
+void TakeAndSaveSession(ui::Hwnd dlg) {
+  TakeSession(dlg);
   SaveSession(program_options.Session);
 }
 
@@ -198,8 +203,11 @@ ui::LResult HostDlgProc(ui::Hwnd dlg, unsigned msg, ui::WParam wparam, ui::LPara
   switch (static_cast<int>(ui::LoWord(wparam))) {
     case ui::IDOK:
       if (SessionFieldsUsable(dlg)) {
-        TakeAndSaveSession(dlg);
+        TakeSession(dlg);
         ui::EndDialog(dlg, 1);
+        // Stored (with its fsync) from a copy on this thread's next turn, while
+        // the worker already connects; nothing on the way to the server reads it.
+        ui::RunOnUiThread([name = program_options.Session, copy = session_profile] { SaveSession(name, copy); });
       }
       return 1;
     case IDC_HOST_SAVE:

@@ -43,6 +43,8 @@ extern SessionProfile session_profile;
 // stored_pwd, when given, receives the stored form of "Pwd".
 bool LoadSession(const std::wstring& name, std::wstring* stored_pwd = nullptr);
 bool SaveSession(const std::wstring& name);
+// As SaveSession, from a copy of the record (any thread).
+bool SaveSession(const std::wstring& name, const SessionProfile& s);
 bool DeleteSession(const std::wstring& name);
 void ListSessions(const std::function<void(const std::wstring&)>& receiver);
 // The one rule for "anonymous" (the scramble and the Anonymous Login box): the

@@ -107,12 +107,13 @@ bool LoadSession(const std::wstring& name, std::wstring* stored_pwd) {
   return true;
 }
 
-bool SaveSession(const std::wstring& name) {
+bool SaveSession(const std::wstring& name) { return SaveSession(name, session_profile); }
+
+bool SaveSession(const std::wstring& name, const SessionProfile& s) {
   // An empty name would write the session into the program key itself, and a
   // "\" would name a nested key; neither is a session.
   LogRegistryTrouble();
   if (!IsValidSessionName(name)) return true;
-  const SessionProfile& s = session_profile;
   using registry::Type;
   auto text = [](const wchar_t* n, const std::wstring& v) { return registry::Value{n, Type::String, v, 0}; };
   auto number = [](const wchar_t* n, std::uint32_t v) { return registry::Value{n, Type::Dword, L"", v}; };
