@@ -39,12 +39,16 @@ void LocalChDir() {
   if (selected.empty()) return;
   const std::wstring name = DirectoryEntryName(kLocalDirs, selected.front());
   if (name.starts_with(L"..")) {
-    LocalSideGuard guard;
-    SetLocalDirectory(ParentPath());
-    ListLocalDirectory(local_cwd);
+    LocalChDirUp();
     return;
   }
   if (std::optional<std::wstring> path = SubdirectoryPath(name)) EnterLocalDirectory(*path);
+}
+
+void LocalChDirUp() {
+  LocalSideGuard guard;
+  SetLocalDirectory(ParentPath());
+  ListLocalDirectory(local_cwd);
 }
 
 void LocalMkDir() {

@@ -4,6 +4,8 @@
 #include <string_view>
 
 void LocalChDir();
+// The parent of the local directory (Backspace in the local lists).
+void LocalChDirUp();
 void LocalMkDir();
 void LocalRmDir();
 void LocalView();

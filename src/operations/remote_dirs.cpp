@@ -38,6 +38,12 @@ void RemoteChDir() {
   EndWorker();
 }
 
+void RemoteChDirUp() {
+  SetAbortEnabled(true);
+  if (DoCwd(ctrl_skt, L"..") == 2) DoDirList();
+  EndWorker();
+}
+
 void RemoteMkDir() {
   std::wstring typed;
   if (PromptInput(&typed, L"Enter new remote directory name:") != 0 &&

@@ -3,6 +3,8 @@
 #pragma once
 
 void RemoteChDir();
+// CWD .. and the listing (Backspace in the remote lists).
+void RemoteChDirUp();
 void RemoteMkDir();
 void RemoteRmDir();
 // Fetches the selection-mark row in ASCII into the view file and starts the viewer.

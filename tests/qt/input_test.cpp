@@ -232,6 +232,33 @@ TEST_F(InputTest, EnterInAModelessDialogReachesTheMessageLoop) {
   EXPECT_FALSE(recorder.Has({ui::WM_COMMAND, ui::IDOK, ui::BN_CLICKED}));
 }
 
+// Backspace, Delete, F2 and F5 in a list reach the message loop as key-downs
+// of the list; in an edit, Backspace stays the edit's own.
+TEST_F(InputTest, ListKeysReachTheMessageLoopAndAnEditKeepsBackspace) {
+  struct Press {
+    int id;
+    int key;
+    unsigned vk;  // 0: must not reach the loop
+  } presses[] = {
+      {uitest::kView, Qt::Key_Backspace, ui::VK_BACK}, {uitest::kView, Qt::Key_Delete, ui::VK_DELETE},
+      {uitest::kList, Qt::Key_F2, ui::VK_F2},          {uitest::kList, Qt::Key_F5, ui::VK_F5},
+      {uitest::kEdit, Qt::Key_Backspace, 0},
+  };
+  for (const Press& p : presses) {
+    const ui::Hwnd target = ui::GetDlgItem(dlg, p.id);
+    Key(qt::WidgetOf(target), p.key);
+    bool seen = false;
+    ui::SetTimer(dlg, 9, 5);
+    ui::Message m;
+    for (int i = 0; i < 20 && !seen && ui::GetMessage(m); ++i) {
+      seen = m.msg == ui::WM_KEYDOWN && m.window == target && (p.vk == 0 || m.wparam == p.vk);
+      ui::DispatchMessage(m);
+    }
+    ui::KillTimer(dlg, 9);
+    EXPECT_EQ(seen, p.vk != 0) << p.id << " " << p.key;
+  }
+}
+
 TEST_F(InputTest, EnterAndEscapeInAModalDialogAreTheDefaultButtonAndCancel) {
   for (auto [key, result] : {std::pair{Qt::Key_Return, ui::IDOK}, std::pair{Qt::Key_Escape, ui::IDCANCEL}}) {
     std::atomic<ui::LResult> got{-5};

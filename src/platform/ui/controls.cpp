@@ -10,6 +10,19 @@ namespace ui {
 namespace detail {
 
 LResult ControlDefault(Hwnd h, unsigned msg, WParam wp, LParam) {
+  if (msg == WM_CHAR && wp == 1) {  // Ctrl+A: a list view of many rows selects them all
+    Hwnd dlg = kNoWindow;
+    int id = 0;
+    {
+      std::lock_guard lock(K().mutex);
+      Window* w = Find(h);
+      if (w == nullptr || w->control != ControlKind::ListView || (w->style & kSingleSel) != 0) return 0;
+      dlg = w->parent;
+      id = w->id;
+    }
+    ListViewSetSelected(dlg, id, -1, true);
+    return 1;
+  }
   if (msg != WM_KEYDOWN) return 0;
   Hwnd dlg;
   int def_id = IDOK;

@@ -77,6 +77,6 @@ enum : unsigned {
 enum : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
 
 // Virtual keys used by the program.
-enum : unsigned { VK_RETURN = 13, VK_ESCAPE = 27, VK_TAB = 9 };
+enum : unsigned { VK_BACK = 8, VK_TAB = 9, VK_RETURN = 13, VK_ESCAPE = 27, VK_DELETE = 0x2E, VK_F2 = 0x71, VK_F5 = 0x74 };
 
 }  // namespace ui
