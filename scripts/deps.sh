@@ -6,7 +6,7 @@ set -euo pipefail
 want_build=(cmake g++ make ninja-build qt6-base-dev xdg-utils help2man libssl-dev)
 # The test suite, the benchmarks, and the checks of the installed files and the package.
 want_test=(libgtest-dev libgmock-dev python3-pyftpdlib python3-openssl openssl vsftpd curl lftp xvfb xauth clang libclang-rt-dev
-  desktop-file-utils appstream man-db dpkg-dev file)
+  desktop-file-utils appstream man-db dpkg-dev file openbox xdotool)
 pkgs=("${want_build[@]}")
 if [ "${1:-}" = "--test" ]; then pkgs+=("${want_test[@]}"); fi
 missing=()

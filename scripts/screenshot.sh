@@ -16,10 +16,12 @@ elif [ ! -x "$build/corvane" ]; then
   echo "screenshot.sh: no program at $build/corvane" >&2
   exit 1
 fi
-# Xvfb, ImageMagick's import and a window manager for the captions.
-if ! command -v import >/dev/null || ! command -v xvfb-run >/dev/null || ! command -v openbox >/dev/null; then
+# Xvfb, ImageMagick's import, a window manager for the captions and xdotool to
+# move a window as a user would.
+if ! command -v import >/dev/null || ! command -v xvfb-run >/dev/null || ! command -v openbox >/dev/null ||
+   ! command -v xdotool >/dev/null; then
   SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-  $SUDO apt-get install -y -qq xvfb xauth imagemagick openbox >/dev/null || true
+  $SUDO apt-get install -y -qq xvfb xauth imagemagick openbox xdotool >/dev/null || true
 fi
 for tool in xvfb-run import python3; do
   command -v "$tool" >/dev/null || { echo "screenshot.sh: $tool is needed" >&2; exit 1; }
@@ -31,15 +33,19 @@ trap 'rm -rf "$work"' EXIT
 export CORVANE_BIN="$PWD/$build/corvane" SHOT_WORK="$work" SHOT_OUT="$PWD/$out"
 
 # One run of the program on a screen of WxH; the steps are automation
-# requests, "shot NAME" takes a picture of the screen.
+# requests, "shot NAME" takes a picture of the screen ("screen NAME" without
+# cutting off the empty border), "xdotool ARGS" runs
+# xdotool (the program's window is %MAIN%). SHOT_SCREEN=WxH sets a larger X screen.
 run() {
   local size=$1
   shift
   # Room for a window manager's frame around the window.
   # SHOT_MAIN_AT=X,Y has the window manager put the main window there, on a
   # screen wider by SHOT_EXTRA_W pixels (room for the debug window beside it).
+  # SHOT_SCREEN=WxH sets the X screen's size outright.
   local w=$(( ${size%x*} + ${SHOT_EXTRA_W:-0} )) h=${size#*x}
-  SHOT_SIZE=$size xvfb-run -a -s "-screen 0 $((w + 40))x$((h + 60))x24 -nolisten tcp" python3 - "$@" <<'PY'
+  local screen=${SHOT_SCREEN:-$((w + 40))x$((h + 60))}
+  SHOT_SIZE=$size xvfb-run -a -s "-screen 0 ${screen}x24 -nolisten tcp" python3 - "$@" <<'PY'
 import json, os, shutil, socket, subprocess, sys, time
 
 work, out, size = os.environ["SHOT_WORK"], os.environ["SHOT_OUT"], os.environ["SHOT_SIZE"]
@@ -90,11 +96,17 @@ def ask(req):
 
 ask({"op": "wait_idle"})
 for step in sys.argv[1:]:
-    if step.startswith("shot "):
+    if step.startswith("shot ") or step.startswith("screen "):
         time.sleep(0.8)  # the driver repaints
-        # The screen less its empty border.
-        subprocess.run(["import", "-window", "root", "-trim", "+repage", os.path.join(out, step[5:] + ".png")],
-                       check=True)
+        # The screen less its empty border ("screen NAME": the whole screen).
+        name = step.split(" ", 1)[1]
+        trim = ["-trim", "+repage"] if step.startswith("shot ") else []
+        subprocess.run(["import", "-window", "root"] + trim + [os.path.join(out, name + ".png")], check=True)
+    elif step.startswith("xdotool "):
+        main = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(prog.pid)],
+                              capture_output=True, text=True, check=True).stdout.split()[0]
+        subprocess.run(["xdotool"] + [main if a == "%MAIN%" else a for a in step.split()[1:]], check=True)
+        time.sleep(0.5)  # the window manager moves it
     else:
         ask(json.loads(step))
         time.sleep(0.2)
@@ -125,6 +137,14 @@ run 640x480 "${steps[@]}" "shot main-large" \
   '{"op":"command","window":"main_dialog","id":2610}' '{"op":"wait_idle"}' "shot dlg-host" \
   '{"op":"close","window":"active"}' '{"op":"wait_idle"}'
 run 640x240 "${steps[@]}" "shot main-small"
+
+# A message box over the main window after the user moved the window: it opens
+# centred over the window, not where the window was.
+if command -v xdotool >/dev/null; then
+  SHOT_SCREEN=1024x768 SHOT_TAG=moved run 640x480 "xdotool windowmove %MAIN% 300 200" \
+    '{"op":"command","window":"main_dialog","id":2640}' "screen message-box-moved-main" \
+    '{"op":"close","window":"active"}'
+fi
 
 # The connected main window with both panes filled: a few files on the device,
 # and pyftpdlib on loopback serving a small tree; then the debug window (File >
