@@ -1,10 +1,11 @@
 // The end-to-end test client of the automation channel.
 #include "automation_client.h"
 
+#include "support/child_process.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -44,12 +45,8 @@ AutomationClient::AutomationClient() {
 }
 
 AutomationClient::~AutomationClient() {
-  if (pid_ > 0) {
-    ::kill(pid_, SIGKILL);
-    int status;
-    ::waitpid(pid_, &status, 0);
-    pid_ = -1;
-  }
+  if (pid_ > 0) EndChildGroup(pid_, SIGKILL, 0);
+  pid_ = -1;
   Disconnect();
   if (!keep_files && !dir_.empty()) {
     std::error_code ec;
@@ -63,10 +60,6 @@ bool AutomationClient::Start(const std::vector<std::string>& extra_args, int tim
                                    "--root=" + root_.string(), "--registry=" + registry_.string()};
   if (headless) args.insert(args.begin() + 1, "--headless");
   args.insert(args.end(), extra_args.begin(), extra_args.end());
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-
   std::vector<std::string> env_text;
   for (char** e = environ; *e != nullptr; ++e) {
     const std::string entry = *e;
@@ -78,14 +71,14 @@ bool AutomationClient::Start(const std::vector<std::string>& extra_args, int tim
   for (auto& e : env_text) envp.push_back(e.data());
   envp.push_back(nullptr);
 
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, (dir_ / "stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, (dir_ / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  const int rc = ::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) {
+  // Only its own output files: a program left running can never hold the
+  // test's output open.
+  const int out = ::open((dir_ / "stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  const int err = ::open((dir_ / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  pid_ = out >= 0 && err >= 0 ? SpawnChild(args, envp.data(), -1, out, err) : -1;
+  if (out >= 0) ::close(out);
+  if (err >= 0) ::close(err);
+  if (pid_ <= 0) {
     pid_ = -1;
     return false;
   }
@@ -228,9 +221,7 @@ int AutomationClient::WaitExit(int timeout_ms) {
   const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
   while (Running()) {
     if (Clock::now() >= deadline) {
-      ::kill(pid_, SIGKILL);
-      int status;
-      ::waitpid(pid_, &status, 0);
+      EndChildGroup(pid_, SIGKILL, 0);
       pid_ = -1;
       Disconnect();
       return -1;

@@ -1,5 +1,7 @@
 #include "support/real_servers.h"
 
+#include "support/child_process.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <grp.h>
@@ -7,7 +9,6 @@
 #include <poll.h>
 #include <pwd.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -21,8 +22,6 @@
 #include <random>
 #include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace ftptest {
 namespace {
@@ -39,19 +38,14 @@ fs::path MakeWorkDir(const std::string& name) {
   return fs::path(buffer.data());
 }
 
+// The server's output goes to stdout_fd or, without one, to its log, like its
+// errors: a server left running never holds the test's output open.
 pid_t Spawn(const std::vector<std::string>& argv, int stdout_fd, const fs::path& log) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (stdout_fd >= 0) posix_spawn_file_actions_adddup2(&actions, stdout_fd, 1);
-  posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  std::vector<char*> args;
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  pid_t pid = -1;
-  int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  return rc == 0 ? pid : -1;
+  const int log_fd = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  if (log_fd < 0) return -1;
+  const pid_t pid = corvane_test::SpawnChild(argv, nullptr, -1, stdout_fd >= 0 ? stdout_fd : log_fd, log_fd);
+  close(log_fd);
+  return pid;
 }
 
 // A port that was free a moment ago on 127.0.0.1.
@@ -159,19 +153,8 @@ std::string ReadText(const fs::path& path) {
 }  // namespace
 
 RealServer::~RealServer() {
-  if (pid > 0) {
-    kill(pid, SIGTERM);
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-      if (std::chrono::steady_clock::now() > until) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-  }
+  // The whole group: a forking server's session processes go with it.
+  if (pid > 0) corvane_test::EndChildGroup(pid, SIGTERM, 5000);
   std::error_code ignored;
   if (!work_dir.empty()) fs::remove_all(work_dir, ignored);
 }
@@ -273,8 +256,7 @@ std::unique_ptr<RealServer> StartVsftpd(std::string* why, const ServerTls* tls) 
   std::string log;
   for (int attempt = 0; attempt < 5; ++attempt) {
     if (server->pid > 0) {
-      kill(server->pid, SIGKILL);
-      waitpid(server->pid, nullptr, 0);
+      corvane_test::EndChildGroup(server->pid, SIGKILL, 0);
       server->pid = -1;
     }
     server->port = FreePort();
