@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <thread>
 
@@ -21,6 +22,13 @@ pid_t SpawnChild(const std::vector<std::string>& argv, char* const* envp, int in
   const int null_fd = open("/dev/null", O_RDWR | O_CLOEXEC);
   if (null_fd < 0) return -1;
   const int fds[3] = {in_fd >= 0 ? in_fd : null_fd, out_fd >= 0 ? out_fd : null_fd, err_fd >= 0 ? err_fd : null_fd};
+  // Closed by the exec: the child has set its death signal once this ends, so
+  // the starting thread may end right after.
+  int sync[2];
+  if (pipe2(sync, O_CLOEXEC) != 0) {
+    close(null_fd);
+    return -1;
+  }
   const pid_t parent = getpid();
   char* const* env = envp != nullptr ? envp : environ;
   const pid_t pid = fork();
@@ -35,13 +43,28 @@ pid_t SpawnChild(const std::vector<std::string>& argv, char* const* envp, int in
     for (int i = 0; i < 3; ++i) {
       if (moved[i] < 0 || dup2(moved[i], i) < 0) _exit(127);
     }
-    close_range(3, ~0U, 0);
+    if (sync[1] != 3 && dup3(sync[1], 3, O_CLOEXEC) != 3) _exit(127);
+    close_range(4, ~0U, 0);
     execve(args[0], args.data(), env);
+    const char failed = 1;
+    (void)!write(3, &failed, 1);
     _exit(127);
   }
   close(null_fd);
-  if (pid < 0) return -1;
+  close(sync[1]);
+  if (pid < 0) {
+    close(sync[0]);
+    return -1;
+  }
   setpgid(pid, pid);  // also here: the group exists before anyone signals it
+  char got = 0;
+  ssize_t n;
+  while ((n = read(sync[0], &got, 1)) < 0 && errno == EINTR) {}
+  close(sync[0]);
+  if (n != 0) {  // the exec failed
+    waitpid(pid, nullptr, 0);
+    return -1;
+  }
   return pid;
 }
 
