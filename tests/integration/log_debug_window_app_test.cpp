@@ -14,6 +14,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "operations_app.h"
@@ -137,6 +138,12 @@ TEST(DebugWindowApp, EachOneLineStepScrollsTheViewByOneLine) {
   while (app.Log().size() < 30) {
     const std::size_t count = app.Log().size();
     ASSERT_TRUE(app.Command(2140));
+    ASSERT_TRUE(app.WaitIdle());
+    // The line's event may come just after the answer; once it is here, the
+    // window's repaint it asked for is done when the program is idle again.
+    for (int wait = 0; wait < 1000 && app.Log().size() <= count; ++wait) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     ASSERT_TRUE(app.WaitIdle());
     const std::vector<std::string> log = app.Log();
     ASSERT_EQ(log.size(), count + 1) << app.LogTail();
