@@ -1,5 +1,6 @@
 // Auto Connect: with the option on, the main dialog's creation issues Connect,
-// which opens the connection dialog; with it off nothing opens.
+// which opens the connection dialog; with it off nothing opens. A script named
+// on the command line wins over the option.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -36,6 +37,25 @@ TEST(ShellAutoConnectTest, TheOptionOpensTheConnectionDialogAtStart) {
     ASSERT_TRUE(App::Ok(app.Command("main_dialog", 2650)));
     EXPECT_EQ(app.WaitExit(), 0);
   }
+}
+
+TEST(ShellAutoConnectTest, AScriptOnTheCommandLineWinsOverTheOption) {
+  App app;
+  {
+    std::ofstream reg(app.RegistryFile());
+    reg << "Windows Registry Editor Version 5.00\n\n"
+        << "[HKEY_LOCAL_MACHINE\\Software\\Brenlow\\Corvane]\n"
+        << "\"AutoStart\"=dword:00000001\n";
+  }
+  std::ofstream(app.Root() / "first.txt") << "LCD \\\n";
+  ASSERT_TRUE(app.Start({"\\first.txt"})) << app.Dump();
+  ASSERT_TRUE(app.WaitForLog("Script ended: 1 lines run, 0 failed")) << app.Dump();
+  ASSERT_TRUE(app.WaitIdle()) << app.Dump();
+  // The option's Connect would have opened the connection dialog by now.
+  EXPECT_EQ(app.WaitForModal("DLG_HOST", 1000), 0u) << app.Dump();
+  EXPECT_TRUE(app.Enabled(app.MainDialog(), 2610));
+  ASSERT_TRUE(App::Ok(app.Command("main_dialog", 2650)));
+  EXPECT_EQ(app.WaitExit(), 0);
 }
 
 }  // namespace
