@@ -49,6 +49,38 @@ Arrival Judge(int result) {
 
 }  // namespace
 
+KeepingReceive ReceiveKeepingExisting(const std::wstring& directory, const std::wstring& command,
+                                      const std::wstring& local_name, const std::wstring& short_name) {
+  KeepingReceive kept;
+  last_receive = ReceiveFileOutcome{};
+  const std::wstring target = directory + local_name;
+  if (!IsReplaceableFile(target)) {
+    kept.result = DoGet(ctrl_skt, directory, command, local_name, short_name, program_options.TxType);
+    return kept;
+  }
+  const std::optional<std::wstring> partial =
+      ReservePartialName(directory, short_name.empty() ? local_name : short_name);
+  if (!partial) {
+    LogPrint(L"Cannot receive %s beside the existing file (%u)", local_name, files::LastError());
+    kept.no_room = true;
+    return kept;
+  }
+  kept.beside = true;
+  SetPartialInProgress(directory + *partial, local_name);
+  kept.result = DoGet(ctrl_skt, directory, command, *partial, *partial, program_options.TxType);
+  ClearPartialInProgress();
+  if (kept.result == 2 && !files::ReplaceFile(directory + *partial, target)) {
+    LogPrint(L"Failed to replace file %s (%u)", local_name, files::LastError());
+    kept.replace_failed = true;
+    kept.result = 0;
+  }
+  if (kept.result != 2) {
+    files::DeleteFile(directory + *partial);
+    LogPrint(L"Kept the existing file %s; the incomplete copy was removed", local_name);
+  }
+  return kept;
+}
+
 FileStep ReceiveOneFile(const std::wstring& directory, const std::wstring& name, unsigned p,
                         unsigned n) {
   std::wstring local_name, short_name;
@@ -60,41 +92,19 @@ FileStep ReceiveOneFile(const std::wstring& directory, const std::wstring& name,
   }
   LogPrint(L"Receiving %s as %s (%u of %u)", name, local_name, p, n);
   const std::wstring command = text::Format(L"RETR %s", name);
-  const std::wstring target = directory + local_name;
 
   // Only files received whole count in the totals.
   const TransferTotals totals_before = transfer_totals;
-  std::optional<std::wstring> partial;
-  if (IsReplaceableFile(target)) {
-    partial = ReservePartialName(directory, short_name);
-    if (!partial) {
-      LogPrint(L"Cannot receive %s beside the existing file (%u)", local_name, files::LastError());
-      ui::SetDlgItemText(main_dialog, kStatusOperation, L"Error receiving");
-      return IsDiskFull(files::LastError()) ? FileStep::Stop : FileStep::Failed;
-    }
+  const KeepingReceive kept = ReceiveKeepingExisting(directory, command, local_name, short_name);
+  if (kept.no_room) {
+    ui::SetDlgItemText(main_dialog, kStatusOperation, L"Error receiving");
+    return IsDiskFull(files::LastError()) ? FileStep::Stop : FileStep::Failed;
   }
-  const std::wstring& into = partial ? *partial : local_name;
-  last_receive = ReceiveFileOutcome{};
-  if (partial) SetPartialInProgress(directory + *partial, local_name);
-  const int result =
-      DoGet(ctrl_skt, directory, command, into, partial ? *partial : short_name, program_options.TxType);
-  ClearPartialInProgress();
-  Arrival arrival = Judge(result);
+  Arrival arrival = kept.replace_failed ? Arrival::Failed : Judge(kept.result);
   const std::uint32_t write_error = last_receive.write_error;
   std::wstring received_name =
       last_receive.path.size() > directory.size() ? last_receive.path.substr(directory.size()) : local_name;
-
-  if (partial) {
-    if (arrival == Arrival::Whole && !files::ReplaceFile(directory + *partial, target)) {
-      LogPrint(L"Failed to replace file %s (%u)", local_name, files::LastError());
-      arrival = Arrival::Failed;
-    }
-    if (arrival != Arrival::Whole) {
-      files::DeleteFile(directory + *partial);
-      LogPrint(L"Kept the existing file %s; the incomplete copy was removed", local_name);
-    }
-    received_name = local_name;
-  }
+  if (kept.beside) received_name = local_name;
 
   if (arrival != Arrival::Whole) {
     transfer_totals = totals_before;
@@ -116,6 +126,6 @@ FileStep ReceiveOneFile(const std::wstring& directory, const std::wstring& name,
   // Show the file at once, unless the local side has moved on meanwhile or the
   // file was already listed (it replaced one of the same name).
   LocalSideGuard guard;
-  if (local_cwd == directory && !partial) AddFileRow(main_dialog, kLocalFiles, received_name, L"", L"");
+  if (local_cwd == directory && !kept.beside) AddFileRow(main_dialog, kLocalFiles, received_name, L"", L"");
   return FileStep::Sent;
 }

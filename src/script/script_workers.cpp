@@ -10,6 +10,7 @@
 #include "local/recvuniq.h"
 #include "log/log.h"
 #include "operations/local_side.h"
+#include "operations/transfer_steps.h"
 #include "platform/text/format.h"
 #include "platform/ui/ui.h"
 #include "settings/connect_dialog.h"
@@ -49,12 +50,14 @@ void ScriptGetWorker(std::wstring remote_name, std::wstring local_name, std::wst
     recvuniq(local_name, short_name, AfterLastSlash(remote_name), local_dir);
   }
   LogPrint(L"Receiving %s as %s", remote_name, local_name);
-  const int result = DoGet(ctrl_skt, local_dir, text::Format(L"RETR %s", remote_name), local_name,
-                           local_name, program_options.TxType);
+  // A file already there is only replaced by a copy that arrived whole.
+  const KeepingReceive kept = ReceiveKeepingExisting(local_dir, text::Format(L"RETR %s", remote_name),
+                                                     local_name, local_name);
+  const int result = kept.result;
   if (result == 2) {
-    // Only a file of the directory shown belongs in the list.
+    // Only a file of the directory shown belongs in the list, and only once.
     LocalSideGuard guard;
-    if (local_cwd == local_dir) AddFileRow(main_dialog, IDC_LOCAL_FILES, local_name, L"", L"");
+    if (local_cwd == local_dir && !kept.beside) AddFileRow(main_dialog, IDC_LOCAL_FILES, local_name, L"", L"");
   }
   Finish(end, result == 2);
 }

@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <fstream>
 #include <functional>
 #include <optional>
 
@@ -143,6 +144,44 @@ TEST(ScriptMendsTest, EachRuleInABatchRun) {
       }
     }
   }
+}
+
+TEST(ScriptBatchTest, AFailedGetKeepsTheFileItWasToReplace) {
+  // The server cuts the data short: the file already on the device stays as
+  // it was and no temporary copy is left. A whole copy, on the next
+  // connection, does replace it.
+  ftptest::ScriptedFtpServer server;
+  Dialogue cut = LoggedIn("joe");
+  cut.Expect("TYPE I").Reply("200 ok").Expect("PASV").Pasv().Expect("RETR keep.txt").Reply("150 here");
+  cut.AcceptData().DataSend("NEW").DataClose().Reply("426 Connection closed; transfer aborted.");
+  cut.Expect("QUIT").Reply("221 bye");
+  Dialogue whole_copy = LoggedIn("joe");
+  whole_copy.Expect("TYPE I").Reply("200 ok").Expect("PASV").Pasv().Expect("RETR keep.txt").Reply("150 here");
+  whole_copy.AcceptData().DataSend("NEW whole").DataClose().Reply("226 done");
+  whole_copy.Expect("QUIT").Reply("221 bye");
+  server.AddSession(cut);
+  server.AddSession(whole_copy);
+  server.Start();
+  BatchSandbox box;
+  box.WriteRegistry(BatchSandbox::Session("s", server.port(), "joe", "pw",
+                                          {"\"Type\"=dword:0000177a", "", kProgramKey,
+                                           "\"UserFlags\"=dword:000001a0"}));
+  box.WriteFile("root/keep.txt", "OLD old old");
+  box.WriteFile("nightly.txt", "CONNECT s\nGET keep.txt\n");
+  const BatchResult failing = box.Run({}, {"nightly.txt"});
+  EXPECT_EQ(failing.exit_code, 1) << failing.output;
+  EXPECT_TRUE(failing.Has("Kept the existing file keep.txt; the incomplete copy was removed")) << failing.output;
+  std::ifstream in(box.root() / "keep.txt", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "OLD old old");
+  for (const auto& entry : std::filesystem::directory_iterator(box.root())) {
+    EXPECT_FALSE(entry.path().filename().string().ends_with(".part")) << entry.path();
+  }
+
+  box.WriteFile("again.txt", "CONNECT s\nGET keep.txt\n");
+  const BatchResult whole = box.Run({}, {"again.txt"});
+  EXPECT_EQ(whole.exit_code, 0) << whole.output;
+  std::ifstream again(box.root() / "keep.txt", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(again), {}), "NEW whole");
 }
 
 TEST(ScriptBatchTest, ExitStatusSaysHowTheRunEnded) {
