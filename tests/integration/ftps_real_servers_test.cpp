@@ -383,6 +383,81 @@ INSTANTIATE_TEST_SUITE_P(Servers, FtpsWireTest,
                          ::testing::Values(Case{"pyftpdlib", false, true}, Case{"vsftpd", false, true}),
                          [](const auto& info) { return info.param.server; });
 
+// The firewall logons over explicit TLS: pyftpdlib plays the firewall in front
+// of itself and answers USER and PASS only through TLS, so every row fails if
+// the client spoke with the firewall in the clear or skipped its logon.
+struct FirewallCase {
+  std::string name;
+  std::int32_t gate_type;
+  std::string firewall;  // the server's firewall mode, see pyftpd_server.py
+  std::wstring reached;  // the firewall's reply once it has the destination
+};
+
+class FtpsFirewallTest : public ::testing::TestWithParam<FirewallCase> {};
+
+TEST_P(FtpsFirewallTest, LogsOnThroughTheFirewallListsAndReceivesByteIdentical) {
+  ui::InstallDriver(std::make_unique<TlsLogKeeper>());
+  net::Startup(1, 1);
+  const Certificates& certs = TestCertificates();
+  if (certs.server_pem.empty()) GTEST_SKIP() << certs.why;
+  ftptest::ServerTls tls{certs.server_pem, false, 0, GetParam().firewall};
+  std::string why;
+  auto server = ftptest::StartPyftpdlib(&why, &tls);
+  if (!server) GTEST_SKIP() << why;
+  const fs::path root = fs::temp_directory_path() / ("corvane-ftpsfw-" + std::to_string(getpid()));
+  fs::remove_all(root);
+  fs::create_directories(root / "got");
+  fs::create_directories(root / "Temp");
+  files::SetRoot(root);
+  WriteRandomFile(server->upload_host_dir / "fw.bin", 300000, 11);
+
+  session_profile = SessionProfile{};
+  session_profile.UseGateway = 1;
+  session_profile.GateHost = L"127.0.0.1";
+  session_profile.GateType = GetParam().gate_type;
+  session_profile.GateUserID = L"fw";
+  session_profile.GatePassword = L"fw-pass";
+  session_profile.FtpPort = server->port;
+  session_profile.Uid = text::Widen(server->user);
+  session_profile.Pwd = text::Widen(server->password);
+  session_profile.Security = kSecurityExplicit;
+  session_profile.Timeout = 30;
+  program_options = ProgramOptions{};
+  program_options.passive_mode = 1;
+  ctrl_skt = data_skt = listen_skt = -1;
+  connected = false;
+  in_command = 0;
+  TlsLogKeeper::Clear();
+
+  // The destination is only named to the firewall, never connected to.
+  ctrl_skt = DoConnect(L"127.0.0.9");
+  ASSERT_NE(ctrl_skt, -1) << TlsLogKeeper::Tail();
+  EXPECT_TRUE(net::IsTls(ctrl_skt));
+  EXPECT_TRUE(TlsLogKeeper::Has(GetParam().reached)) << TlsLogKeeper::Tail();
+
+  ASSERT_EQ(FetchListing(ctrl_skt, L"LIST"), 2) << TlsLogKeeper::Tail();
+  std::ifstream listing(root / "Temp" / "CorvaneDIR.tmp.txt");
+  std::string text((std::istreambuf_iterator<char>(listing)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("fw.bin"), std::string::npos) << text;
+  ASSERT_EQ(DoGet(ctrl_skt, L"\\got\\", L"RETR fw.bin", L"fw.bin", L"fw.bin", L'I'), 2)
+      << TlsLogKeeper::Tail();
+  EXPECT_EQ(Sha256(root / "got" / "fw.bin"), Sha256(server->upload_host_dir / "fw.bin"));
+
+  SendCommand(ctrl_skt, L"QUIT");
+  ctrl_skt = CloseSocket(ctrl_skt);
+  connected = false;
+  server.reset();
+  std::error_code ignored;
+  fs::remove_all(root, ignored);
+}
+
+INSTANTIATE_TEST_SUITE_P(Methods, FtpsFirewallTest,
+                         ::testing::Values(FirewallCase{"UserWithNoLogon", 2, "user:127.0.0.9",
+                                                        L"331 Connected to 127.0.0.9"},
+                                           FirewallCase{"Site", 0, "site:127.0.0.9",
+                                                        L"200 Connected to 127.0.0.9"}),
+                         [](const auto& info) { return info.param.name; });
+
 // A certificate the trust store vouches for, but for another name, is refused
 // when nobody can be asked.
 TEST(FtpsCertificateTest, CertificateForAnotherHostIsRefused) {

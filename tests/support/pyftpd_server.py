@@ -1,6 +1,6 @@
 """A pyftpdlib server on loopback for the integration tests.
 
-Usage: pyftpd_server.py ROOT USER PASSWORD [CERTFILE explicit|implicit [MAXRATE]]
+Usage: pyftpd_server.py ROOT USER PASSWORD [CERTFILE explicit|implicit [MAXRATE [FIREWALL]]]
 Serves ROOT to USER (full rights) on 127.0.0.1, on a port the system chooses,
 and prints that port on the first line of standard output. With CERTFILE (a
 PEM file holding the certificate and its key) the server requires TLS on the
@@ -10,6 +10,11 @@ byte (implicit). MAXRATE (bytes per second) slows the data connections down.
 ASCII transfers are passed through unchanged: the tests compare the client's
 copy byte for byte with its source in every transfer type, and the client
 itself converts nothing.
+
+FIREWALL ("user:DEST" or "site:DEST") makes the server act as a firewall in
+front of itself: "user" wants "USER DEST" before the user's own USER and PASS;
+"site" wants a logon as user "fw" (password "fw-pass") and "SITE DEST" first.
+Commands out of that order get a 530.
 """
 import sys
 
@@ -49,6 +54,44 @@ def tls_handler(certfile, mode, max_rate):
     return Implicit
 
 
+def firewall_handler(base, spec):
+    method, destination = spec.split(":", 1)
+
+    class Firewall(base):
+        reached = False
+
+        def pre_process_command(self, line, cmd, arg):
+            if method == "site" and cmd == "SITE" and not self.reached:
+                if self.authenticated and self.username == "fw" and line[5:] == destination:
+                    self.reached = True
+                    self.respond("200 Connected to " + destination + ".")
+                else:
+                    self.respond("530 Log on to the firewall first.")
+                return
+            super().pre_process_command(line, cmd, arg)
+
+        def ftp_USER(self, line):
+            if not self.reached and method == "user":
+                if line != destination:
+                    self.respond("530 Unknown destination.")
+                    return
+                self.reached = True
+                self.respond("331 Connected to " + destination + ", send your user name.")
+                return
+            if not self.reached and method == "site" and line != "fw":
+                self.respond("530 Log on to the firewall first.")
+                return
+            super().ftp_USER(line)
+
+        def ftp_PASS(self, line):
+            if not self.reached and method == "user":
+                self.respond("530 Send the destination first.")
+                return
+            super().ftp_PASS(line)
+
+    return Firewall
+
+
 def main():
     root, user, password = sys.argv[1:4]
     DTPHandler._posix_ascii_data_wrapper = lambda self, chunk: chunk
@@ -60,6 +103,9 @@ def main():
     if len(sys.argv) > 5:
         handler = tls_handler(sys.argv[4], sys.argv[5],
                               int(sys.argv[6]) if len(sys.argv) > 6 else 0)
+    if len(sys.argv) > 7:
+        authorizer.add_user("fw", "fw-pass", root, perm="el")
+        handler = firewall_handler(handler, sys.argv[7])
     handler.authorizer = authorizer
     handler.banner = "pyftpdlib test server ready."
     server = FTPServer(("127.0.0.1", 0), handler)

@@ -193,7 +193,8 @@ std::unique_ptr<RealServer> StartPyftpdlib(std::string* why, const ServerTls* tl
     }
     argv.push_back(tls->pem.string());
     argv.push_back(tls->implicit ? "implicit" : "explicit");
-    if (tls->max_rate) argv.push_back(std::to_string(tls->max_rate));
+    if (tls->max_rate || !tls->firewall.empty()) argv.push_back(std::to_string(tls->max_rate));
+    if (!tls->firewall.empty()) argv.push_back(tls->firewall);
   }
   server->pid = Spawn(argv, out[1], server->work_dir / "server.log");
   close(out[1]);

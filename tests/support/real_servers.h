@@ -48,6 +48,9 @@ struct ServerTls {
   std::filesystem::path pem;  // certificate followed by its key
   bool implicit = false;
   unsigned max_rate = 0;  // bytes per second of a data connection, 0 unlimited
+  // pyftpdlib only: acting as a firewall in front of itself, "user:DEST" or
+  // "site:DEST" (firewall user "fw", password "fw-pass"); see pyftpd_server.py.
+  std::string firewall;
 };
 
 // nullptr with the reason in *why when the server cannot be started (binary or
