@@ -3,14 +3,22 @@
 # scripts/release_build.sh). Another folder without a build is configured as a
 # release build; a sanitized build is refused, since it measures the
 # sanitizers. Builds the targets named in $BUILD_TARGETS (benchmark programs
-# included).
+# included). BENCH_ARGS holds the other arguments, for the benchmark program;
+# need_tools stops the run when a tool it names is missing.
 SRC=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${CORVANE_BUILD:-}
+BENCH_ARGS=""
 for arg in "$@"; do
   case $arg in
     --build=*) BUILD=${arg#--build=} ;;
+    *) BENCH_ARGS="$BENCH_ARGS $arg" ;;
   esac
 done
+need_tools() {
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || { echo "$tool missing" >&2; exit 1; }
+  done
+}
 if [ -z "$BUILD" ]; then
   # shellcheck disable=SC2086
   "$SRC/scripts/release_build.sh" --bench ${BUILD_TARGETS:-corvane} >/dev/null || exit 1

@@ -14,12 +14,6 @@
 set -eu
 BUILD_TARGETS=corvane
 . "$(dirname "$0")/release_build.sh"
-for tool in /usr/sbin/vsftpd lftp; do
-  command -v $tool >/dev/null || { echo "$tool missing" >&2; exit 1; }
-done
-ARGS=""
-for arg in "$@"; do
-  case $arg in --build=*) ;; *) ARGS="$ARGS $arg" ;; esac
-done
+need_tools /usr/sbin/vsftpd lftp
 # shellcheck disable=SC2086
-exec /usr/bin/python3 "$SRC/bench/tree_bench.py" --build="$BUILD" $ARGS
+exec /usr/bin/python3 "$SRC/bench/tree_bench.py" --build="$BUILD" $BENCH_ARGS
