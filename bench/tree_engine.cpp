@@ -1,5 +1,5 @@
 // Drives the tree transfers without the program's window: the main dialog is
-// created on the kernel's built-in silent driver, logged in through the engine,
+// created on the kernel's own null driver, logged in through the engine,
 // and ReceiveTree or SendTree runs on this thread. Prints one line
 // "files=N dirs=M seconds=S" for bench/tree.sh.
 //

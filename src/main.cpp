@@ -1,16 +1,18 @@
-// The program: platform options, the display, then the program's own start-up,
-// message loop and shutdown.
+// The program: platform options, the display (this is where its driver is
+// chosen), then the program's own start-up, message loop and shutdown.
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <string>
 
+#include "platform/headless/headless_driver.h"
 #include "platform/text/encoding.h"
 #include "platform/ui/display_module.h"
 #include "platform/ui/driver.h"
 #include "platform/ui/close_signals.h"
 #include "platform/ui/platform_options.h"
+#include "resources/images.h"
 #include "shell/app.h"
 #include "shell/entry.h"
 
@@ -57,6 +59,7 @@ constexpr const char* kUsage =
     "was skipped, 2 when the script could not be opened (docs/scripts.md).\n";
 
 #ifdef CORVANE_DISPLAY_MODULE
+// Qt keeps them for the life of its application object.
 int qt_argc = 0;
 char** qt_argv = nullptr;
 
@@ -67,7 +70,7 @@ bool Set(const char* name) {
 
 // The Qt driver, from the display module; the module is not even loaded when no
 // display is named (headless then maps no Qt library either).
-std::unique_ptr<ui::Driver> QtDriverFactory(const ui::PlatformOptions&, std::string& error) {
+std::unique_ptr<ui::Driver> OpenDisplay(std::string& error) {
   if (!Set("DISPLAY") && !Set("WAYLAND_DISPLAY") && !Set("QT_QPA_PLATFORM")) {
     error = "cannot open the display";
     return nullptr;
@@ -75,6 +78,23 @@ std::unique_ptr<ui::Driver> QtDriverFactory(const ui::PlatformOptions&, std::str
   return ui::LoadDisplayModule(qt_argc, qt_argv, error);
 }
 #endif
+
+// The Qt driver unless --headless is given or no display can be opened (said
+// on standard error), else the headless driver.
+std::unique_ptr<ui::Driver> ChooseDriver([[maybe_unused]] int argc, [[maybe_unused]] char** argv,
+                                         const ui::PlatformOptions& options) {
+#ifdef CORVANE_DISPLAY_MODULE
+  if (!options.headless) {
+    qt_argc = argc;
+    qt_argv = argv;
+    std::string error;
+    if (std::unique_ptr<ui::Driver> driver = OpenDisplay(error)) return driver;
+    // No display to be had: carry on without one.
+    std::cerr << "corvane: " << error << "; running headless\n";
+  }
+#endif
+  return headless::CreateDriver(options);
+}
 
 }  // namespace
 
@@ -98,24 +118,12 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  ui::DriverFactory gui = nullptr;
-#ifdef CORVANE_DISPLAY_MODULE
-  qt_argc = argc;
-  qt_argv = argv;
-  gui = QtDriverFactory;
-#endif
-  if (!ui::StartDisplay(options, gui, error)) {
-    if (options.headless || gui == nullptr) {
-      std::cerr << "corvane: " << error << "\n";
-      return 1;
-    }
-    // No display to be had: carry on without one.
-    std::cerr << "corvane: " << error << "; running headless\n";
-    options.headless = true;
-    if (!ui::StartDisplay(options, nullptr, error)) {
-      std::cerr << "corvane: " << error << "\n";
-      return 1;
-    }
+  // The images reach the drivers through the kernel's table; the Qt driver
+  // takes the program's icon as it opens.
+  resources::InstallImages();
+  if (!ui::StartDisplay(ChooseDriver(argc, argv, options), options, error)) {
+    std::cerr << "corvane: " << error << "\n";
+    return 1;
   }
 
   ui::CloseOnSignals();

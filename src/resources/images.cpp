@@ -131,4 +131,9 @@ const Image* FindImage(int id) {
   }
 }
 
+void InstallImages() {
+  for (int id : {kCommandBarBitmap, kIconLarge, kIconSmall}) ui::AddImage(*FindImage(id));
+  ui::SetProgramIcon({kIconLarge, kIconSmall});
+}
+
 }  // namespace resources

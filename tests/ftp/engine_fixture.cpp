@@ -16,7 +16,7 @@
 #include "platform/net/sockets.h"
 #include "platform/text/encoding.h"
 #include "platform/threads/threads.h"
-#include "platform/ui/driver.h"
+#include "platform/ui/null_driver.h"
 #include "platform/ui/input.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/platform.h"
@@ -75,21 +75,18 @@ void AnswerPrompt(ui::Hwnd dialog) {
   });
 }
 
-class CaptureDriver : public ui::Driver {
+// Keeps log lines and beeps and answers prompts; the loop never sleeps.
+class CaptureDriver : public ui::NullDriver {
  public:
   std::string Name() const override { return "capture"; }
   void Wake() override {}
   void WaitForWork(int) override {}
-  void Update(const std::vector<ui::WindowChange>&) override {}
   void ModalStarted(ui::Hwnd window) override { AnswerPrompt(window); }
-  void ModalEnded(ui::Hwnd) override {}
   bool CanAnswerPrompts() const override {
     std::lock_guard<std::mutex> hold(capture_lock);
     return answering || !button_answers.empty();
   }
-  ui::Size ScreenSize() const override { return {640, 480}; }
   ui::Size BaseUnits() const override { return {6, 12}; }
-  int MeasureText(std::wstring_view text) const override { return static_cast<int>(text.size()) * 6; }
   void MessageBeep(ui::Beep kind) override {
     std::lock_guard<std::mutex> hold(capture_lock);
     ++beeps;
@@ -99,7 +96,6 @@ class CaptureDriver : public ui::Driver {
     std::lock_guard<std::mutex> hold(capture_lock);
     captured.emplace_back(text);
   }
-  void EchoText(std::wstring_view) override {}
 };
 
 void InstallCaptureOnce() {

@@ -31,7 +31,7 @@
 #include "platform/net/tls.h"
 #include "platform/text/encoding.h"
 #include "platform/threads/threads.h"
-#include "platform/ui/driver.h"
+#include "platform/ui/null_driver.h"
 #include "settings/program_options.h"
 #include "settings/session_profile.h"
 #include "shell/abort.h"
@@ -42,25 +42,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class TlsLogKeeper : public ui::Driver {
+class TlsLogKeeper : public ui::NullDriver {
  public:
   std::string Name() const override { return "ftps-integration"; }
   void Wake() override {}
   void WaitForWork(int) override {}
-  void Update(const std::vector<ui::WindowChange>&) override {}
-  void ModalStarted(ui::Hwnd) override {}
-  void ModalEnded(ui::Hwnd) override {}
   bool CanAnswerPrompts() const override { return false; }
-  ui::Size ScreenSize() const override { return {640, 480}; }
   ui::Size BaseUnits() const override { return {6, 12}; }
-  int MeasureText(std::wstring_view text) const override { return static_cast<int>(text.size()) * 6; }
-  void MessageBeep(ui::Beep) override {}
   void LogLine(std::wstring_view text) override {
     std::lock_guard<std::mutex> hold(lock);
     lines.emplace_back(text);
     if (lines.size() > 300) lines.erase(lines.begin());
   }
-  void EchoText(std::wstring_view) override {}
 
   static std::string Tail() {
     std::lock_guard<std::mutex> hold(lock);

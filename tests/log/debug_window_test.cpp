@@ -17,6 +17,7 @@
 #include "platform/ui/driver.h"
 #include "platform/ui/input.h"
 #include "platform/ui/kernel_testing.h"
+#include "platform/ui/null_driver.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_fixture.h"
 #include "settings/program_options.h"
@@ -26,35 +27,11 @@ namespace {
 
 // The headless driver's measures (base units 8 x 16, a 20-pixel line, 6 pixels
 // a character) without its echo of every line.
-class MeasuringDriver : public ui::Driver {
+class MeasuringDriver : public ui::NullDriver {
  public:
   std::string Name() const override { return "measuring"; }
-  void Wake() override {
-    std::lock_guard lock(mutex_);
-    woken_ = true;
-    cv_.notify_all();
-  }
-  void WaitForWork(int timeout_ms) override {
-    std::unique_lock lock(mutex_);
-    cv_.wait_for(lock, std::chrono::milliseconds(timeout_ms < 0 ? 50 : timeout_ms), [&] { return woken_; });
-    woken_ = false;
-  }
-  void Update(const std::vector<ui::WindowChange>&) override {}
-  void ModalStarted(ui::Hwnd) override {}
-  void ModalEnded(ui::Hwnd) override {}
   bool CanAnswerPrompts() const override { return false; }
-  ui::Size ScreenSize() const override { return {640, 480}; }
-  ui::Size BaseUnits() const override { return {8, 16}; }
-  int MeasureText(std::wstring_view t) const override { return 6 * static_cast<int>(t.size()); }
   ui::TextMetrics GetTextMetrics() const override { return {16, 4}; }
-  void MessageBeep(ui::Beep) override {}
-  void LogLine(std::wstring_view) override {}
-  void EchoText(std::wstring_view) override {}
-
- private:
-  std::mutex mutex_;
-  std::condition_variable cv_;
-  bool woken_ = false;
 };
 
 std::wstring Line(int n) { return L"line " + std::to_wstring(n); }

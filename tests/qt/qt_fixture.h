@@ -16,6 +16,7 @@
 #include "platform/threads/threads.h"
 #include "platform/ui/platform_options.h"
 #include "platform/ui/ui_fixture.h"
+#include "resources/images.h"
 
 namespace qttest {
 
@@ -25,6 +26,8 @@ inline QApplication& App() {
   static char* argv[] = {name, nullptr};
   static QApplication* app = [] {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // The program's images, as main() installs them before the driver opens.
+    resources::InstallImages();
     return new QApplication(argc, argv);
   }();
   return *app;

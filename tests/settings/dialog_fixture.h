@@ -1,4 +1,4 @@
-// In-process fixture for the settings dialogs: the kernel with its silent
+// In-process fixture for the settings dialogs: the kernel with its null
 // driver (every dialog can be shown, nobody answers by itself), a main window
 // with a command bar and a main dialog from template 102, and a pump whose timer
 // tick lets a test answer modal windows that open inside a call.

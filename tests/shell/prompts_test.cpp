@@ -41,7 +41,7 @@ class PromptTest : public ::testing::Test {
   static std::function<void()>* tick_;
 
   void SetUp() override {
-    // The silent built-in driver answers nothing by itself and lets every
+    // The kernel's own null driver answers nothing by itself and lets every
     // prompt be shown; this thread becomes the user-interface thread.
     ui::ShutdownDriver();
     ui::ResetKernelForTests();

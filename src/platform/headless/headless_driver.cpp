@@ -8,20 +8,21 @@
 
 #include <cerrno>
 
-#include <chrono>
-#include <condition_variable>
 #include <mutex>
 #include <string>
 
 #include "platform/headless/terminal_prompt.h"
 #include "platform/text/encoding.h"
 #include "platform/ui/automation.h"
+#include "platform/ui/null_driver.h"
 #include "platform/ui/platform.h"
 
 namespace headless {
 namespace {
 
-class HeadlessDriver : public ui::Driver {
+// The null driver's wake and wait, screen measures and silence, but for what
+// is overridden here.
+class HeadlessDriver : public ui::NullDriver {
  public:
   explicit HeadlessDriver(const ui::PlatformOptions& options)
       : screen_{options.screen_cx, options.screen_cy}, terminal_(::isatty(STDIN_FILENO) == 1) {
@@ -32,22 +33,6 @@ class HeadlessDriver : public ui::Driver {
 
   std::string Name() const override { return "headless"; }
 
-  void Wake() override {
-    std::lock_guard lock(mutex_);
-    woken_ = true;
-    cv_.notify_all();
-  }
-  void WaitForWork(int timeout_ms) override {
-    std::unique_lock lock(mutex_);
-    if (timeout_ms < 0) {
-      cv_.wait(lock, [&] { return woken_; });
-    } else {
-      cv_.wait_for(lock, std::chrono::milliseconds(timeout_ms), [&] { return woken_; });
-    }
-    woken_ = false;
-  }
-  void Update(const std::vector<ui::WindowChange>&) override {}
-
   void ModalStarted(ui::Hwnd window) override {
     if (ui::automation::Active()) return;  // the client answers
     if (terminal_ && !ui::automation::UsesStdout()) {
@@ -57,15 +42,11 @@ class HeadlessDriver : public ui::Driver {
     // Nobody can answer: the window closes as cancelled.
     CancelModal(window);
   }
-  void ModalEnded(ui::Hwnd) override {}
   bool CanAnswerPrompts() const override { return terminal_ && !ui::automation::UsesStdout(); }
 
   ui::Size ScreenSize() const override { return screen_; }
-  ui::Size BaseUnits() const override { return {8, 16}; }
-  int MeasureText(std::wstring_view text) const override { return 6 * static_cast<int>(text.size()); }
   // A 16-pixel font with 4 pixels between lines: a 20-pixel line.
   ui::TextMetrics GetTextMetrics() const override { return {16, 4}; }
-  void MessageBeep(ui::Beep) override {}
 
   void LogLine(std::wstring_view text) override { Print(text); }
   void EchoText(std::wstring_view text) override {
@@ -93,9 +74,6 @@ class HeadlessDriver : public ui::Driver {
 
   ui::Size screen_;
   bool terminal_;
-  std::mutex mutex_;
-  std::condition_variable cv_;
-  bool woken_ = false;
   std::mutex out_mutex_;
   bool out_broken_ = false;
 };

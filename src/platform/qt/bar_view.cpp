@@ -11,7 +11,6 @@
 #include "platform/qt/input_post.h"
 #include "platform/qt/text_qt.h"
 #include "platform/ui/input.h"
-#include "resources/images.h"
 
 namespace qt {
 namespace {
@@ -86,7 +85,7 @@ void BarView::Show(const ui::WindowSnapshot& s) {
     // A button in the empty state takes no click; its image stays in place,
     // drawn greyed, so that the row does not seem to have gaps.
     b->setEnabled(info.enabled);
-    const QImage image = StripImage(resources::kCommandBarBitmap, info.image);
+    const QImage image = StripImage(s.bar_bitmap, info.image);
     if (image.isNull()) {
       QPixmap blank(16, 16);
       blank.fill(Qt::transparent);

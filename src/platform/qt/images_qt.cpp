@@ -1,13 +1,12 @@
+// The kernel's image table as Qt images, strip cells and smooth icons.
 #include "platform/qt/images_qt.h"
 
 #include <QPixmap>
 
-#include "resources/images.h"
-
 namespace qt {
 
 QImage ResourceImage(int id) {
-  const resources::Image* image = id == 0 ? nullptr : resources::FindImage(id);
+  const ui::Image* image = id == 0 ? nullptr : ui::FindImage(id);
   if (image == nullptr || image->width <= 0 || image->height <= 0 ||
       image->pixels.size() < static_cast<std::size_t>(image->width) * image->height) {
     return {};
@@ -25,7 +24,7 @@ QImage ResourceImage(int id) {
 }
 
 QImage StripImage(int id, int index) {
-  const resources::Image* image = resources::FindImage(id);
+  const ui::Image* image = ui::FindImage(id);
   if (image == nullptr || image->count <= 0 || index < 0 || index >= image->count) return {};
   const QImage all = ResourceImage(id);
   if (all.isNull()) return {};
@@ -46,9 +45,9 @@ QIcon SmoothIcon(const QImage& image) {
   return icon;
 }
 
-QIcon WindowIcon(int large_id, int small_id) {
+QIcon WindowIcon(ui::ProgramIcon program) {
   QIcon icon;
-  for (int id : {large_id, small_id}) {
+  for (int id : {program.large, program.small}) {
     const QImage image = ResourceImage(id);
     if (image.isNull()) continue;
     for (const QSize& size : SmoothIcon(image).availableSizes()) icon.addPixmap(SmoothIcon(image).pixmap(size));

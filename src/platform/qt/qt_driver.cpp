@@ -16,17 +16,18 @@
 #include "platform/qt/widget_map.h"
 #include "platform/ui/platform.h"
 #include "platform/ui/platform_options.h"
+#include "platform/ui/images.h"
+#include "platform/ui/null_driver.h"
 #include "platform/ui/window.h"
-#include "resources/images.h"
 
 namespace qt {
 namespace {
 
-class QtDriver : public ui::Driver {
+class QtDriver : public ui::NullDriver {
  public:
   QtDriver(std::unique_ptr<QApplication> app, ui::Size screen)
       : app_(std::move(app)), screen_(screen), map_(font_) {
-    QApplication::setWindowIcon(WindowIcon(resources::kIconLarge, resources::kIconSmall));
+    QApplication::setWindowIcon(WindowIcon(ui::GetProgramIcon()));
     QApplication::setStyle(NewDialogStyle());
     QApplication::setFont(font_.Font());
     QApplication::setQuitOnLastWindowClosed(false);  // the kernel ends the program

@@ -11,7 +11,6 @@
 #include "platform/qt/key_forwarder.h"
 #include "platform/qt/text_qt.h"
 #include "platform/ui/dialog_template.h"
-#include "resources/images.h"
 
 namespace qt {
 namespace {
@@ -229,7 +228,7 @@ void WidgetMap::Show(Entry& e, const ui::WindowSnapshot& s, unsigned what) {
       auto* frame = static_cast<FrameView*>(w);
       frame->bar_height = s.pixels.Height() - s.client.Height();
       frame->setWindowTitle(ToQ(s.text));
-      if (s.icon != 0) frame->setWindowIcon(WindowIcon(resources::kIconLarge, resources::kIconSmall));
+      if (s.icon != 0) frame->setWindowIcon(WindowIcon(ui::GetProgramIcon()));
       frame->setFixedSize(s.pixels.Width() + frame->ShowOwnScroll(s), s.pixels.Height());
       // A window placed by the program (the main window is not) goes there.
       if (s.pixels.left != 0 || s.pixels.top != 0) frame->move(s.pixels.left, s.pixels.top);

@@ -2,6 +2,10 @@
 // whatever shows its windows (the headless driver, the Qt driver).
 //
 // Contract
+// - Every driver derives from the null driver (platform/ui/null_driver.h),
+//   which does nothing sensibly for each entry point, and overrides what it
+//   shows. The kernel includes no concrete driver: the program chooses one
+//   (main.cpp) and installs it.
 // - The kernel owns every window, control, queue and timer. A driver keeps only
 //   its own handle-to-widget map; it reads what to show from the kernel through
 //   the snapshot functions below and never caches kernel state as its own truth.
@@ -44,6 +48,9 @@
 //   driver draws it on the class background, clipped by the client area, and
 //   may draw it again whenever it likes (its own exposes); it never asks the
 //   window to paint.
+// - Images (a command bar's image strip, window icons) are named by id; the
+//   driver reads their pixels from the kernel's image table
+//   (platform/ui/images.h), which the program fills at start-up.
 #pragma once
 
 #include <memory>
@@ -116,8 +123,8 @@ class Driver {
 };
 
 // Installs the driver (before the first window is created). The kernel owns it
-// until ShutdownDriver. Without one, the kernel uses a silent built-in driver
-// (used by tests).
+// until ShutdownDriver. Without one, the kernel runs on a null driver of its
+// own (in-process tests).
 void InstallDriver(std::unique_ptr<Driver> driver);
 void ShutdownDriver();
 Driver& CurrentDriver();
@@ -190,6 +197,7 @@ struct WindowSnapshot {
   // Command bar.
   std::vector<MenuPopupSnapshot> menu;
   std::vector<BarButtonSnapshot> buttons;
+  int bar_bitmap = 0;  // the image strip's id in the image table (0: none)
   int bar_height = 0;
   bool adornment_help = false, adornment_ok = false;
   // Children in template order (dialogs, top-level windows).

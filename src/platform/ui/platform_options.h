@@ -53,14 +53,11 @@ bool ApplyPlatformOptions(const PlatformOptions& options, std::string& error);
 // The options in force (after ParsePlatformOptions).
 const PlatformOptions& CurrentPlatformOptions();
 
-// Starts the display: the headless driver when options.headless or when
-// gui_factory is empty, else the driver gui_factory returns; then the
-// automation channel when asked for. False with a message on failure (a GUI
-// driver that cannot open a display, an automation socket that cannot be
-// bound).
+// Starts the display: installs the driver the program chose, then opens the
+// automation channel when asked for. False with a message when the channel
+// cannot be opened (the driver is gone again then).
 class Driver;
-using DriverFactory = std::unique_ptr<Driver> (*)(const PlatformOptions& options, std::string& error);
-bool StartDisplay(const PlatformOptions& options, DriverFactory gui_factory, std::string& error);
+bool StartDisplay(std::unique_ptr<Driver> driver, const PlatformOptions& options, std::string& error);
 // Closes the automation channel and the driver (end of shutdown).
 void StopDisplay();
 

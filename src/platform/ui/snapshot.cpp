@@ -67,6 +67,7 @@ void Fill(const Window& w, WindowSnapshot& s) {
   }
   s.buttons.clear();
   for (const auto& b : w.buttons) s.buttons.push_back({b.image, b.command, b.enabled, b.tooltip});
+  s.bar_bitmap = w.bitmap;
   s.bar_height = w.bar_height;
   s.adornment_help = w.help;
   s.adornment_ok = w.ok;

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/threads/threads.h"
+#include "platform/ui/null_driver.h"
 #include "ui_fixture.h"
 
 namespace uitest {
@@ -16,19 +17,12 @@ namespace {
 
 using ui::Hwnd;
 
-class RecordingDriver : public ui::Driver {
+class RecordingDriver : public ui::NullDriver {
  public:
   std::string Name() const override { return "recording"; }
   void Wake() override {
     ++wakes;
-    std::lock_guard lock(m_);
-    woken_ = true;
-    cv_.notify_all();
-  }
-  void WaitForWork(int timeout_ms) override {
-    std::unique_lock lock(m_);
-    cv_.wait_for(lock, std::chrono::milliseconds(timeout_ms < 0 ? 50 : timeout_ms), [&] { return woken_; });
-    woken_ = false;
+    NullDriver::Wake();
   }
   void Update(const std::vector<ui::WindowChange>& changes) override {
     EXPECT_TRUE(ui::IsUiThread());
@@ -70,8 +64,6 @@ class RecordingDriver : public ui::Driver {
 
  private:
   std::mutex m_;
-  std::condition_variable cv_;
-  bool woken_ = false;
 };
 
 class DriverTest : public UiTest {

@@ -77,7 +77,7 @@ TEST_F(PaintTest, EraseStartsAnEmptyFrameWithoutEraseTextGoesOverTheOld) {
 
 TEST_F(PaintTest, TextIsClippedByTheClientArea) {
   transparent = true;
-  // The silent driver measures 6 pixels a character: 90 pixels from x = 10.
+  // The null driver measures 6 pixels a character: 90 pixels from x = 10.
   lines = {{0, std::wstring(40, L'x')}, {59, L"last row"}, {60, L"below"}, {-5, L"cut at the top"}};
   ui::InvalidateRect(window, true);
   ui::UpdateWindow(window);
