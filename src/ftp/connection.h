@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/files/device_fs.h"
+#include "resources/ids.h"
 
 extern int ctrl_skt;    // the control connection, -1 when closed
 extern int data_skt;    // the data connection of the transfer in progress
@@ -56,11 +57,10 @@ class ReplyWaitBound {
   unsigned long outer_;
 };
 
-// The reply timer: timer 10 of the main window, period Timeout seconds.
-constexpr unsigned kReplyTimerId = 10;
+// The reply timer: kReplyTimerId of the main window, period Timeout seconds.
 void ArmReplyTimer();
 void StopReplyTimer();
-// The main window's WM_TIMER handler for timer 10 (user-interface thread):
+// The main window's WM_TIMER handler for kReplyTimerId (user-interface thread):
 // writes "Timer has Expired\n" and stops the timer.
 void ReplyTimerExpired();
 

@@ -6,10 +6,6 @@
 #include <cstdint>
 #include <string_view>
 
-// Control ids of the main dialog's byte counters.
-constexpr int kReceivedBytesField = 2520;
-constexpr int kSentBytesField = 2530;
-
 // Shows a running byte count ("%lu"), or empties the field.
 void ShowByteCount(int field, std::uint64_t bytes);
 void ClearByteCount(int field);

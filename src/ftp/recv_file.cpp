@@ -10,6 +10,7 @@
 #include "platform/net/tls.h"
 #include "platform/threads/threads.h"
 #include "ftp/reply_timeout.h"
+#include "resources/ids.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ int RecvFileData(int data, std::wstring_view dir, std::wstring_view name,
   int recv_error = 0;
   bool write_failed = false;
   bool last_piece_full = false;
-  ByteCountField count_field(kReceivedBytesField);
+  ByteCountField count_field(IDC_RECEIVED_BYTES);
   // Pieces go straight into the file's write buffer: no copy, no lock per piece.
   std::optional<files::BufferWriter> writer;
   if (file_open) writer.emplace(recv_file);
@@ -134,7 +135,7 @@ int RecvFileData(int data, std::wstring_view dir, std::wstring_view name,
     --in_command;
     return 0;
   }
-  ClearByteCount(kReceivedBytesField);
+  ClearByteCount(IDC_RECEIVED_BYTES);
   long seconds = end - start;
   if (seconds == 0) seconds = 1;
   LogTransferStatistics(Direction::Receive, total, seconds, failed ? L"failed" : L"succeeded");

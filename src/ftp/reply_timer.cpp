@@ -1,9 +1,10 @@
-// Timer 10 of the main window stands for the reply time-out. It only informs:
+// Timer kReplyTimerId of the main window stands for the reply time-out. It only informs:
 // the reply reader enforces the time-out itself.
 #include "ftp/connection.h"
 #include "log/log.h"
 #include "platform/ui/ui.h"
 #include "ftp/reply_timeout.h"
+#include "resources/ids.h"
 #include "shell/app.h"
 
 void ArmReplyTimer() {

@@ -8,6 +8,7 @@
 #include "ftp/transfer_internal.h"
 #include "log/log.h"
 #include "platform/threads/threads.h"
+#include "resources/ids.h"
 
 int SendFileData(int data, std::wstring_view dir, std::wstring_view name) {
   if (data == -1 || !connected) return 0;
@@ -26,7 +27,7 @@ int SendFileData(int data, std::wstring_view dir, std::wstring_view name) {
   const int piece = std::min(EffectiveTransSize(), kTransferBufferSize);
   std::int64_t total = 0;
   bool failed = false;
-  ByteCountField count_field(kSentBytesField);
+  ByteCountField count_field(IDC_SENT_BYTES);
   for (;;) {
     // Straight from the file's buffer: one copy less than through the
     // transfer buffer.
@@ -53,7 +54,7 @@ int SendFileData(int data, std::wstring_view dir, std::wstring_view name) {
   files::Close(send_file);
   send_file = files::kInvalidHandle;
   send_file_open = false;
-  ClearByteCount(kSentBytesField);
+  ClearByteCount(IDC_SENT_BYTES);
   long seconds = end - start;
   if (seconds == 0) seconds = 1;
   LogTransferStatistics(Direction::Send, total, seconds, failed ? L"failed" : L"succeeded");

@@ -44,7 +44,7 @@ extern bool can_rnfr;
 extern bool can_dele;
 
 // Asks HELP (and SYST in Auto Detect mode), sets session_profile.Type and the four
-// flags, enables or disables the remote buttons 2250, 2260, 2280 and 2290 and
+// flags, enables or disables the remote MkDir, RmDir, Rename and Delete buttons and
 // writes "Host type (%u): %s". Returns the last reply code read (214 for
 // "Solaris - Unix", 0 when HELP could not be sent).
 int DetectHostType(int skt);

@@ -55,7 +55,7 @@ int CompareEntries(const ListEntry* a, const ListEntry* b, int column);
 // Sorts a file list view by a column, ascending.
 void SortFileList(ui::Hwnd dlg, int id, int column);
 
-// WM_NOTIFY from the file list views 2130 and 2230: the Date and Size texts
+// WM_NOTIFY from the two file list views: the Date and Size texts
 // (LVN_GETDISPINFO), column clicks and double clicks. Returns nonzero when the
 // notification was one of these.
 ui::LResult FileListNotify(ui::Hwnd dlg, const ui::Notify& notify);

@@ -8,6 +8,7 @@
 #include "log/debug_line_store.h"
 #include "platform/ui/driver.h"
 #include "platform/ui/ui.h"
+#include "resources/ids.h"
 #include "resources/images.h"
 #include "shell/app.h"
 
@@ -102,7 +103,9 @@ void TypedCharacter(unsigned ch) {
   select_all = false;
 }
 
-bool CommandAllowedWhileBusy(int id) { return id == 1020 || id == 1600 || id == 2620 || id == 2650; }
+bool CommandAllowedWhileBusy(int id) {
+  return id == CMD_DISCONNECT_ALT || id == CMD_MENU_CLOSE || id == IDC_DISCONNECT || id == IDC_CLOSE;
+}
 
 }  // namespace
 
@@ -140,7 +143,7 @@ ui::LResult DebugWndProc(ui::Hwnd window, unsigned msg, ui::WParam wparam, ui::L
     case ui::WM_COMMAND: {
       const int id = static_cast<int>(ui::LoWord(wparam));
       if (!CommandAllowedWhileBusy(id) && in_command != 0) return 0;
-      if (id == 1500 || id == 1600) {
+      if (id == CMD_MENU_ABOUT || id == CMD_MENU_CLOSE) {
         if (main_dialog != ui::kNoWindow) return ui::SendMessage(main_dialog, msg, wparam, lparam);
         return 0;
       }

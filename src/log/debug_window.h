@@ -4,9 +4,6 @@
 
 #include "platform/ui/types.h"
 
-// Sent by the log when new lines are waiting: the window takes the line-down
-// steps they asked for and repaints.
-constexpr unsigned WM_DEBUGREFRESH = 1126;
 // The window paints at most once a display frame.
 constexpr unsigned kDebugFrameMs = 16;
 

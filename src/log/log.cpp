@@ -10,13 +10,11 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/platform.h"
 #include "platform/ui/window.h"
+#include "resources/ids.h"
 #include "settings/program_options.h"
 #include "shell/app.h"
 
 namespace {
-
-constexpr int kStatusTop = 2511;
-constexpr int kStatusMiddle = 2510;
 
 // Each change of the history display gets a number; a thread that lost the race
 // to a newer change does not paint its older lines over it.
@@ -33,8 +31,8 @@ bool ClaimDisplay(std::uint64_t generation) {
 void ShowHistory(const HistoryShow& show, std::uint64_t generation) {
   ui::Hwnd dialog = main_dialog;
   if (dialog == ui::kNoWindow || !ClaimDisplay(generation)) return;
-  ui::SetDlgItemText(dialog, kStatusMiddle, show.middle);
-  if (show.top) ui::SetDlgItemText(dialog, kStatusTop, *show.top);
+  ui::SetDlgItemText(dialog, IDC_STATUS_MIDDLE, show.middle);
+  if (show.top) ui::SetDlgItemText(dialog, IDC_STATUS_TOP, *show.top);
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ void LogPrint(std::wstring_view format, const A&... args) {
 // empty name writes the error text alone.
 void LogError(std::wstring_view operation, int code);
 
-// Pages the status history by one line (-1 back, +1 forward); scroll bar 2720.
+// Pages the status history by one line (-1 back, +1 forward); the status scroll bar.
 void ScrollStatusHistory(int step);
 // Paints the status lines from the history: the lines logged before the main
 // dialog existed (the identity lines) show once it does.

@@ -16,8 +16,8 @@ std::mutex& LogLock();
 
 // What the two history status lines are to show after a change.
 struct HistoryShow {
-  std::wstring middle;              // status line 2510
-  std::optional<std::wstring> top;  // status line 2511, when it changes
+  std::wstring middle;              // IDC_STATUS_MIDDLE
+  std::optional<std::wstring> top;  // IDC_STATUS_TOP, when it changes
 };
 HistoryShow EnterInHistory(std::wstring_view text);
 // nullopt when the view did not move (or moved to a bound and stopped there).

@@ -26,7 +26,7 @@ HistoryShow EnterInHistory(std::wstring_view text) {
 
   HistoryShow show;
   show.middle = SlotText(history.count);
-  // The very first line of the run leaves 2511 as it is.
+  // The very first line of the run leaves the top status line as it is.
   if (history.count > 0) show.top = SlotText(history.count - 1);
   history.view = history.count;
   ++history.count;

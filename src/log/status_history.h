@@ -1,5 +1,5 @@
 // The status history: the most recent log lines, two of which the main dialog
-// shows in status lines 2511 (older) and 2510 (newer).
+// shows in its top (older) and middle (newer) status lines.
 #pragma once
 
 #include <cstddef>
@@ -12,7 +12,7 @@ struct StatusHistory {
   // Oldest first; each at most 80 characters and terminated.
   wchar_t slots[kHistorySlots][kHistorySlotChars + 1] = {};
   int count = 0;  // 0..60
-  int view = 1;   // slot shown in 2510; the one before it shows in 2511
+  int view = 1;   // slot shown in the middle line; the one before it in the top line
 };
 
 // Copies of the history's state, taken under the log's lock.

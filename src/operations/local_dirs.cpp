@@ -9,12 +9,11 @@
 #include "operations/local_side.h"
 #include "platform/files/device_fs.h"
 #include "platform/ui/controls.h"
+#include "resources/ids.h"
 #include "shell/app.h"
 #include "shell/prompts.h"
 
 namespace {
-
-constexpr int kLocalDirs = 2120;
 
 // SetLocalDirectory of a typed path, then the listing of that path as typed.
 void EnterTypedDirectory(const std::wstring& typed) {
@@ -25,7 +24,7 @@ void EnterTypedDirectory(const std::wstring& typed) {
 }  // namespace
 
 void LocalChDir() {
-  const int n = ui::ListBoxSelCount(main_dialog, kLocalDirs);
+  const int n = ui::ListBoxSelCount(main_dialog, IDC_LOCAL_DIRS);
   if (n > 1) {
     LogPrint(L"Only 1 directory can be selected for the chgdir operation.");
     return;
@@ -35,9 +34,9 @@ void LocalChDir() {
     if (PromptInput(&typed, L"Enter local directory name:") != 0) EnterTypedDirectory(typed);
     return;
   }
-  const std::vector<int> selected = ui::ListBoxSelection(main_dialog, kLocalDirs);
+  const std::vector<int> selected = ui::ListBoxSelection(main_dialog, IDC_LOCAL_DIRS);
   if (selected.empty()) return;
-  const std::wstring name = DirectoryEntryName(kLocalDirs, selected.front());
+  const std::wstring name = DirectoryEntryName(IDC_LOCAL_DIRS, selected.front());
   if (name.starts_with(L"..")) {
     LocalChDirUp();
     return;
@@ -58,9 +57,9 @@ void LocalMkDir() {
 }
 
 void LocalRmDir() {
-  const int current = ui::ListBoxCurrent(main_dialog, kLocalDirs);
+  const int current = ui::ListBoxCurrent(main_dialog, IDC_LOCAL_DIRS);
   if (current < 0) return;
-  const std::wstring name = DirectoryEntryName(kLocalDirs, current);
+  const std::wstring name = DirectoryEntryName(IDC_LOCAL_DIRS, current);
   std::optional<std::wstring> path = SubdirectoryPath(name);
   if (!path) return;
   path->pop_back();

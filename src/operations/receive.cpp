@@ -11,24 +11,18 @@
 #include "operations/safe_names.h"
 #include "operations/transfer_steps.h"
 #include "platform/ui/controls.h"
+#include "resources/ids.h"
 #include "shell/app.h"
 #include "shell/busy.h"
 
-namespace {
-
-constexpr int kRemoteFiles = 2230;
-constexpr int kStatusOperation = 2512;
-
-}  // namespace
-
 void ReceiveSelectedFiles() {
-  ui::SetDlgItemText(main_dialog, kStatusOperation, L"");
-  const int n = ui::ListViewSelCount(main_dialog, kRemoteFiles);
+  ui::SetDlgItemText(main_dialog, IDC_STATUS_OPERATION, L"");
+  const int n = ui::ListViewSelCount(main_dialog, IDC_REMOTE_FILES);
   if (n > 0) {
     SetAbortEnabled(true);
-    for (int row = 0; row < ui::ListViewCount(main_dialog, kRemoteFiles); ++row) {
-      if (!ui::ListViewIsSelected(main_dialog, kRemoteFiles, row)) continue;
-      const std::wstring name = FileRowName(kRemoteFiles, row);
+    for (int row = 0; row < ui::ListViewCount(main_dialog, IDC_REMOTE_FILES); ++row) {
+      if (!ui::ListViewIsSelected(main_dialog, IDC_REMOTE_FILES, row)) continue;
+      const std::wstring name = FileRowName(IDC_REMOTE_FILES, row);
       if (!AcceptRemoteName(name)) continue;
       const FileStep step = ReceiveOneFile(LocalCwdCopy(), name, static_cast<unsigned>(row + 1),
                                            static_cast<unsigned>(n));
@@ -40,11 +34,11 @@ void ReceiveSelectedFiles() {
 }
 
 bool ReceiveListedFiles(int count) {
-  ui::SetDlgItemText(main_dialog, kStatusOperation, L"");
+  ui::SetDlgItemText(main_dialog, IDC_STATUS_OPERATION, L"");
   SetAbortEnabled(true);
   // The whole listing, also the files beyond what the view shows. The names
   // are read once: receiving re-lists nothing remote until the level is done.
-  const std::vector<std::wstring> names = AllFileNames(main_dialog, kRemoteFiles);
+  const std::vector<std::wstring> names = AllFileNames(main_dialog, IDC_REMOTE_FILES);
   const unsigned shown_count = static_cast<unsigned>(std::max<std::size_t>(count, names.size()));
   for (std::size_t i = 0; i < names.size(); ++i) {
     std::wstring name = names[i];

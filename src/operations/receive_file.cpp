@@ -12,14 +12,12 @@
 #include "platform/files/device_fs.h"
 #include "platform/text/format.h"
 #include "platform/ui/controls.h"
+#include "resources/ids.h"
 #include "settings/program_options.h"
 #include "shell/app.h"
 #include "shell/prompts.h"
 
 namespace {
-
-constexpr int kLocalFiles = 2130;
-constexpr int kStatusOperation = 2512;
 
 bool IsDiskFull(std::uint32_t error) {
   return error == files::ERROR_DISK_FULL || error == files::ERROR_HANDLE_DISK_FULL;
@@ -97,7 +95,7 @@ FileStep ReceiveOneFile(const std::wstring& directory, const std::wstring& name,
   const TransferTotals totals_before = transfer_totals;
   const KeepingReceive kept = ReceiveKeepingExisting(directory, command, local_name, short_name);
   if (kept.no_room) {
-    ui::SetDlgItemText(main_dialog, kStatusOperation, L"Error receiving");
+    ui::SetDlgItemText(main_dialog, IDC_STATUS_OPERATION, L"Error receiving");
     return IsDiskFull(files::LastError()) ? FileStep::Stop : FileStep::Failed;
   }
   Arrival arrival = kept.replace_failed ? Arrival::Failed : Judge(kept.result);
@@ -108,7 +106,7 @@ FileStep ReceiveOneFile(const std::wstring& directory, const std::wstring& name,
 
   if (arrival != Arrival::Whole) {
     transfer_totals = totals_before;
-    ui::SetDlgItemText(main_dialog, kStatusOperation, L"Error receiving");
+    ui::SetDlgItemText(main_dialog, IDC_STATUS_OPERATION, L"Error receiving");
     if (arrival == Arrival::NotWritten) {
       // The data was drained and dropped; the files after it may still fit.
       LogPrint(L"%s was not received: no local file could be created", name);
@@ -126,6 +124,6 @@ FileStep ReceiveOneFile(const std::wstring& directory, const std::wstring& name,
   // Show the file at once, unless the local side has moved on meanwhile or the
   // file was already listed (it replaced one of the same name).
   LocalSideGuard guard;
-  if (local_cwd == directory && !kept.beside) AddFileRow(main_dialog, kLocalFiles, received_name, L"", L"");
+  if (local_cwd == directory && !kept.beside) AddFileRow(main_dialog, IDC_LOCAL_FILES, received_name, L"", L"");
   return FileStep::Sent;
 }

@@ -15,13 +15,11 @@
 #include "operations/tree_steps.h"
 #include "platform/files/device_fs.h"
 #include "platform/ui/controls.h"
+#include "resources/ids.h"
 #include "shell/app.h"
 #include "shell/busy.h"
 
 namespace {
-
-constexpr int kRemoteDirs = 2220;
-constexpr int kRemoteFiles = 2230;
 
 TreeResult ReceiveTreeLevel();
 
@@ -30,9 +28,9 @@ TreeResult ReceiveTreeLevel();
 // "(old)" sort before it; a listing can add further ".." entries of its own.
 bool IsOwnParentEntry(int index, const std::wstring& name) {
   if (name != L"..") return false;
-  const int count = ui::ListBoxCount(main_dialog, kRemoteDirs);
+  const int count = ui::ListBoxCount(main_dialog, IDC_REMOTE_DIRS);
   for (int i = 0; i < count; ++i) {
-    if (DirectoryEntryName(kRemoteDirs, i) == L"..") return i == index;
+    if (DirectoryEntryName(IDC_REMOTE_DIRS, i) == L"..") return i == index;
   }
   return false;
 }
@@ -60,26 +58,26 @@ bool EnterNewLocalDirectory(const std::wstring& name) {
 }
 
 TreeResult ReceiveTreeLevel() {
-  const std::vector<int> selected = SelectedDirectoryEntries(kRemoteDirs);
+  const std::vector<int> selected = SelectedDirectoryEntries(IDC_REMOTE_DIRS);
   if (selected.empty()) return TreeResult::GoOn;
   const std::wstring level_local = LocalCwdCopy();
   const std::wstring level_remote = remote_cwd;
   SetAbortEnabled(true);
   ShowBusyLayout();
   for (int index : selected) {
-    const std::wstring name = DirectoryEntryName(kRemoteDirs, index);
+    const std::wstring name = DirectoryEntryName(IDC_REMOTE_DIRS, index);
     // The listing's own ".." entry; any other name must stay inside local_cwd.
     if (IsOwnParentEntry(index, name)) continue;
     if (!AcceptRemoteName(name)) continue;
     if (!EnterNewLocalDirectory(name)) continue;
     if (TreeRemoteCwd(name) == TreeResult::Stop) return TreeResult::Stop;
     TreeDirList();
-    const int k = ui::ListViewCount(main_dialog, kRemoteFiles);
+    const int k = ui::ListViewCount(main_dialog, IDC_REMOTE_FILES);
     if (k > 0 && !ReceiveListedFiles(k)) return TreeResult::Halt;
-    const int m = ui::ListBoxCount(main_dialog, kRemoteDirs);
+    const int m = ui::ListBoxCount(main_dialog, IDC_REMOTE_DIRS);
     if (m > 1) {
-      ui::ListBoxSetSelected(main_dialog, kRemoteDirs, -1, true);
-      if (ui::ListBoxSelCount(main_dialog, kRemoteDirs) > 0) {
+      ui::ListBoxSetSelected(main_dialog, IDC_REMOTE_DIRS, -1, true);
+      if (ui::ListBoxSelCount(main_dialog, IDC_REMOTE_DIRS) > 0) {
         const TreeResult deeper = ReceiveTreeLevel();
         if (deeper != TreeResult::GoOn) return deeper;
       }

@@ -7,18 +7,13 @@
 #include "operations/list_names.h"
 #include "operations/remote_ops.h"
 #include "platform/ui/controls.h"
+#include "resources/ids.h"
 #include "shell/app.h"
 #include "shell/busy.h"
 #include "shell/prompts.h"
 
-namespace {
-
-constexpr int kRemoteDirs = 2220;
-
-}  // namespace
-
 void RemoteChDir() {
-  const int n = ui::ListBoxSelCount(main_dialog, kRemoteDirs);
+  const int n = ui::ListBoxSelCount(main_dialog, IDC_REMOTE_DIRS);
   if (n > 1) {
     LogPrint(L"Only 1 directory can be selected for the chdir operation.");
   } else if (n == 0) {
@@ -28,10 +23,10 @@ void RemoteChDir() {
       DoDirList();
     }
   } else {
-    const std::vector<int> selected = ui::ListBoxSelection(main_dialog, kRemoteDirs);
+    const std::vector<int> selected = ui::ListBoxSelection(main_dialog, IDC_REMOTE_DIRS);
     if (!selected.empty()) {
       SetAbortEnabled(true);
-      const std::wstring name = DirectoryEntryName(kRemoteDirs, selected.front());
+      const std::wstring name = DirectoryEntryName(IDC_REMOTE_DIRS, selected.front());
       if (DoCwd(ctrl_skt, name) == 2) DoDirList();
     }
   }
@@ -54,9 +49,9 @@ void RemoteMkDir() {
 }
 
 void RemoteRmDir() {
-  const int current = ui::ListBoxCurrent(main_dialog, kRemoteDirs);
+  const int current = ui::ListBoxCurrent(main_dialog, IDC_REMOTE_DIRS);
   if (current >= 0) {
-    const std::wstring name = DirectoryEntryName(kRemoteDirs, current);
+    const std::wstring name = DirectoryEntryName(IDC_REMOTE_DIRS, current);
     if (ConfirmDelete(name) && DoRmd(ctrl_skt, name) == 2) DoDirList();
   }
   EndWorker();

@@ -15,20 +15,13 @@
 #include "shell/main_dialog.h"
 #include "shell/prompts.h"
 
-namespace {
-
-constexpr int kRemoteFiles = 2230;
-constexpr int kStatusOperation = 2512;
-
-}  // namespace
-
 void RemoteDelete() {
-  const int n = ui::ListViewSelCount(main_dialog, kRemoteFiles);
+  const int n = ui::ListViewSelCount(main_dialog, IDC_REMOTE_FILES);
   if (n > 0) {
     int counted = 0;
-    for (int row = 0; row < ui::ListViewCount(main_dialog, kRemoteFiles); ++row) {
-      if (!ui::ListViewIsSelected(main_dialog, kRemoteFiles, row)) continue;
-      const std::wstring name = FileRowName(kRemoteFiles, row);
+    for (int row = 0; row < ui::ListViewCount(main_dialog, IDC_REMOTE_FILES); ++row) {
+      if (!ui::ListViewIsSelected(main_dialog, IDC_REMOTE_FILES, row)) continue;
+      const std::wstring name = FileRowName(IDC_REMOTE_FILES, row);
       if (ConfirmDelete(name)) DoDele(ctrl_skt, name);
       if (++counted == n) break;
     }
@@ -38,9 +31,9 @@ void RemoteDelete() {
 }
 
 void RemoteRename() {
-  const int mark = ui::ListViewSelectionMark(main_dialog, kRemoteFiles);
-  if (ui::ListViewSelCount(main_dialog, kRemoteFiles) > 0 && mark >= 0) {
-    const std::wstring old_name = FileRowName(kRemoteFiles, mark);
+  const int mark = ui::ListViewSelectionMark(main_dialog, IDC_REMOTE_FILES);
+  if (ui::ListViewSelCount(main_dialog, IDC_REMOTE_FILES) > 0 && mark >= 0) {
+    const std::wstring old_name = FileRowName(IDC_REMOTE_FILES, mark);
     std::wstring new_name = old_name;
     if (PromptInput(&new_name, L"Enter new name for \"%s\":", old_name) != 0 &&
         SendCommandF(ctrl_skt, L"RNFR %s", old_name) == 3 &&
@@ -52,11 +45,11 @@ void RemoteRename() {
 }
 
 void RemoteView() {
-  if (ui::ListViewSelCount(main_dialog, kRemoteFiles) > 0) {
-    ui::SetDlgItemText(main_dialog, kStatusOperation, L"");
-    const int mark = ui::ListViewSelectionMark(main_dialog, kRemoteFiles);
+  if (ui::ListViewSelCount(main_dialog, IDC_REMOTE_FILES) > 0) {
+    ui::SetDlgItemText(main_dialog, IDC_STATUS_OPERATION, L"");
+    const int mark = ui::ListViewSelectionMark(main_dialog, IDC_REMOTE_FILES);
     if (mark >= 0) {
-      const std::wstring name = FileRowName(kRemoteFiles, mark);
+      const std::wstring name = FileRowName(IDC_REMOTE_FILES, mark);
       const std::wstring command = text::Format(L"RETR %s", name);
       SetAbortEnabled(true);
       // The viewer starts only once the copy is here; a large file takes a while.

@@ -11,36 +11,34 @@
 #include "operations/local_side.h"
 #include "operations/transfer_steps.h"
 #include "platform/ui/controls.h"
+#include "resources/ids.h"
 #include "shell/app.h"
 #include "shell/busy.h"
 #include "local/local_dir.h"
 
 namespace {
 
-constexpr int kLocalFiles = 2130;
-constexpr int kStatusOperation = 2512;
-
 // The file of a selected row and the directory it is in, read together so that
 // a local change of directory between two files cannot pair a name with the
 // wrong directory. False when the row is gone or not selected.
 bool ReadSelectedRow(int row, std::wstring& directory, std::wstring& name) {
   LocalSideGuard guard;
-  if (row >= ui::ListViewCount(main_dialog, kLocalFiles)) return false;
-  if (!ui::ListViewIsSelected(main_dialog, kLocalFiles, row)) return false;
+  if (row >= ui::ListViewCount(main_dialog, IDC_LOCAL_FILES)) return false;
+  if (!ui::ListViewIsSelected(main_dialog, IDC_LOCAL_FILES, row)) return false;
   directory = local_cwd;
-  name = FileRowName(kLocalFiles, row);
+  name = FileRowName(IDC_LOCAL_FILES, row);
   return true;
 }
 
 }  // namespace
 
 void SendSelectedFiles() {
-  ui::SetDlgItemText(main_dialog, kStatusOperation, L"");
-  const int n = ui::ListViewSelCount(main_dialog, kLocalFiles);
+  ui::SetDlgItemText(main_dialog, IDC_STATUS_OPERATION, L"");
+  const int n = ui::ListViewSelCount(main_dialog, IDC_LOCAL_FILES);
   if (n > 0) {
     SetAbortEnabled(true);
     int counted = 0;
-    for (int row = 0; row < ui::ListViewCount(main_dialog, kLocalFiles); ++row) {
+    for (int row = 0; row < ui::ListViewCount(main_dialog, IDC_LOCAL_FILES); ++row) {
       std::wstring directory, name;
       if (!ReadSelectedRow(row, directory, name)) continue;
       FileStep step = SendOneFile(directory, name, static_cast<unsigned>(row + 1),
@@ -54,7 +52,7 @@ void SendSelectedFiles() {
 }
 
 void SendListedFiles(int count) {
-  ui::SetDlgItemText(main_dialog, kStatusOperation, L"");
+  ui::SetDlgItemText(main_dialog, IDC_STATUS_OPERATION, L"");
   SetAbortEnabled(true);
   // The whole directory, also the files beyond what the view shows; read
   // together with the directory they are in.
@@ -62,7 +60,7 @@ void SendListedFiles(int count) {
   std::wstring directory;
   {
     LocalSideGuard guard;
-    names = AllFileNames(main_dialog, kLocalFiles);
+    names = AllFileNames(main_dialog, IDC_LOCAL_FILES);
     directory = local_cwd;
   }
   const unsigned shown_count = static_cast<unsigned>(std::max<std::size_t>(count, names.size()));

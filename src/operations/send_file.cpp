@@ -6,16 +6,10 @@
 #include "platform/text/format.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/window.h"
+#include "resources/ids.h"
 #include "settings/program_options.h"
 #include "shell/app.h"
 #include "shell/prompts.h"
-
-namespace {
-
-constexpr int kStatusTop = 2511;
-constexpr int kStatusOperation = 2512;
-
-}  // namespace
 
 FileStep SendOneFile(const std::wstring& directory, const std::wstring& name, unsigned p,
                      unsigned n) {
@@ -32,7 +26,7 @@ FileStep SendOneFile(const std::wstring& directory, const std::wstring& name, un
       return FileStep::Skipped;
     }
   }
-  ui::SetDlgItemText(main_dialog, kStatusTop,
+  ui::SetDlgItemText(main_dialog, IDC_STATUS_TOP,
                      text::Format(L"sending %s as %s (%u of %u)", name, remote_name, p, n));
   std::wstring command =
       text::Format(program_options.store_unique ? L"STOU %s" : L"STOR %s", remote_name);
@@ -43,7 +37,7 @@ FileStep SendOneFile(const std::wstring& directory, const std::wstring& name, un
     return FileStep::Sent;
   }
   transfer_totals = totals_before;
-  ui::SetDlgItemText(main_dialog, kStatusOperation, text::Format(L"Error sending %s", name));
+  ui::SetDlgItemText(main_dialog, IDC_STATUS_OPERATION, text::Format(L"Error sending %s", name));
   if (program_options.bell) ui::MessageBeep(ui::Beep::Exclamation);
   return FileStep::Failed;
 }

@@ -15,13 +15,11 @@
 #include "operations/tree_steps.h"
 #include "platform/files/device_fs.h"
 #include "platform/ui/controls.h"
+#include "resources/ids.h"
 #include "shell/app.h"
 #include "shell/busy.h"
 
 namespace {
-
-constexpr int kLocalDirs = 2120;
-constexpr int kLocalFiles = 2130;
 
 // Makes the remote directory. False when the whole tree must stop: also when
 // the command was not sent or not answered, which must never pass for a
@@ -84,12 +82,12 @@ TreeResult SendLocalDirectory(const std::wstring& name, const std::wstring& leve
     LogPrint(L"Cannot enter local directory %s, its files are not sent", name);
     return TreeResult::GoOn;
   }
-  const int k = ui::ListViewCount(main_dialog, kLocalFiles);
+  const int k = ui::ListViewCount(main_dialog, IDC_LOCAL_FILES);
   if (k > 0) SendListedFiles(k);
-  const int m = ui::ListBoxCount(main_dialog, kLocalDirs);
+  const int m = ui::ListBoxCount(main_dialog, IDC_LOCAL_DIRS);
   if (m > 1) {
-    ui::ListBoxSetSelected(main_dialog, kLocalDirs, -1, true);
-    if (ui::ListBoxSelCount(main_dialog, kLocalDirs) > 0 && SendTreeLevel() == TreeResult::Stop) {
+    ui::ListBoxSetSelected(main_dialog, IDC_LOCAL_DIRS, -1, true);
+    if (ui::ListBoxSelCount(main_dialog, IDC_LOCAL_DIRS) > 0 && SendTreeLevel() == TreeResult::Stop) {
       return TreeResult::Stop;
     }
   }
@@ -102,7 +100,7 @@ TreeResult SendLocalDirectory(const std::wstring& name, const std::wstring& leve
 }
 
 TreeResult SendTreeLevel() {
-  const std::vector<int> selected = SelectedDirectoryEntries(kLocalDirs);
+  const std::vector<int> selected = SelectedDirectoryEntries(IDC_LOCAL_DIRS);
   if (selected.empty()) return TreeResult::GoOn;
   const std::wstring level_local = LocalCwdCopy();
   const std::wstring level_remote = remote_cwd;
@@ -110,7 +108,7 @@ TreeResult SendTreeLevel() {
   SetAbortEnabled(true);
   ShowBusyLayout();
   for (int index : selected) {
-    const std::wstring name = DirectoryEntryName(kLocalDirs, index);
+    const std::wstring name = DirectoryEntryName(IDC_LOCAL_DIRS, index);
     if (name.starts_with(L"..")) continue;
     if (LeadsBackInside(level_local, name)) continue;
     if (!MakeRemoteDirectory(name)) {

@@ -1,5 +1,7 @@
 #include "resources/menu.h"
 
+#include "resources/ids.h"
+
 namespace resources {
 
 const ui::Menu& MainMenu() {
@@ -8,19 +10,19 @@ const ui::Menu& MainMenu() {
       {
           {L"&File",
            {
-               {L"Connec&t...", 2610},
-               {L"&Disconnect", 2620},
+               {L"Connec&t...", IDC_CONNECT},
+               {L"&Disconnect", IDC_DISCONNECT},
                {L"", 0},
-               {L"&Options...", 2635},
-               {L"&Script...", 2637},
-               {L"Message &Log", 1610},
+               {L"&Options...", IDC_OPTIONS},
+               {L"&Script...", CMD_MENU_SCRIPT},
+               {L"Message &Log", CMD_MENU_LOG},
                {L"", 0},
-               {L"Close", 1600},
+               {L"Close", CMD_MENU_CLOSE},
            }},
           {L"&Help",
            {
-               {L"&Contents...", 1510},
-               {L"&About Corvane...", 1500},
+               {L"&Contents...", CMD_MENU_CONTENTS},
+               {L"&About Corvane...", CMD_MENU_ABOUT},
            }},
       },
   };

@@ -8,6 +8,7 @@
 #include "log/log.h"
 #include "platform/ras/dialup.h"
 #include "platform/ui/ui.h"
+#include "resources/ids.h"
 #include "script/script.h"
 #include "shell/app.h"
 
@@ -16,7 +17,6 @@ long last_ras_state = -1;
 
 namespace {
 
-constexpr unsigned kDialTimer = 32;
 constexpr unsigned long kStateConnected = 8192;
 constexpr unsigned long kStateDisconnected = 8193;
 

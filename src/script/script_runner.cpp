@@ -14,6 +14,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/platform_options.h"
 #include "platform/ui/ui.h"
+#include "resources/ids.h"
 #include "script/ras.h"
 #include "script/script.h"
 #include "script/script_file.h"
@@ -28,7 +29,6 @@ bool script_running = false;
 
 namespace {
 
-constexpr unsigned kBusyWaitTimer = 31;
 constexpr unsigned kBusyWaitMs = 100;
 constexpr unsigned long kWorkerEndWaitMs = 5;
 

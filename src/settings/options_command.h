@@ -1,4 +1,4 @@
-// The main dialog's Options command (2635).
+// The main dialog's Options command (IDC_OPTIONS).
 #pragma once
 
 #include "platform/ui/types.h"

@@ -5,22 +5,12 @@
 #include "log/log.h"
 #include "platform/process/process.h"
 #include "platform/ui/ui.h"
+#include "resources/ids.h"
 #include "settings/dialog_numbers.h"
 #include "settings/program_options.h"
 #include "settings/trans_size.h"
 
 namespace {
-
-enum : int {
-  IDC_VIEWER = 3020,
-  IDC_MAIL_ADDR = 5250,
-  IDC_AUTO_CONNECT = 5120,
-  IDC_CONFIRM_DELETE = 5040,
-  IDC_TRANS_SIZE = 5260,
-  IDC_ASCII = 2410,
-  IDC_BINARY = 2411,
-  IDC_L8 = 2412,
-};
 
 // Room for the terminator included, as the fields are read.
 constexpr std::size_t kViewerMax = 254;
@@ -31,15 +21,15 @@ struct FlagBox {
   int ProgramOptions::*flag;
 };
 constexpr FlagBox kFlagBoxes[] = {
-    {5090, &ProgramOptions::receive_unique},
-    {5100, &ProgramOptions::store_unique},
-    {5010, &ProgramOptions::bell},
-    {5050, &ProgramOptions::prompt_for_name},
-    {5110, &ProgramOptions::verbose},
+    {IDC_RECEIVE_UNIQUE, &ProgramOptions::receive_unique},
+    {IDC_STORE_UNIQUE, &ProgramOptions::store_unique},
+    {IDC_BELL, &ProgramOptions::bell},
+    {IDC_PROMPT_FOR_NAME, &ProgramOptions::prompt_for_name},
+    {IDC_VERBOSE, &ProgramOptions::verbose},
     {IDC_CONFIRM_DELETE, &ProgramOptions::confirm_delete},
-    {5041, &ProgramOptions::double_click_transfers},
-    {5042, &ProgramOptions::sort_by_name},
-    {5043, &ProgramOptions::passive_mode},
+    {IDC_DOUBLE_CLICK_TRANSFERS, &ProgramOptions::double_click_transfers},
+    {IDC_SORT_BY_NAME, &ProgramOptions::sort_by_name},
+    {IDC_PASSIVE_MODE, &ProgramOptions::passive_mode},
 };
 
 void ShowOptions(ui::Hwnd dlg) {
@@ -47,8 +37,8 @@ void ShowOptions(ui::Hwnd dlg) {
   ui::SetDlgItemText(dlg, IDC_VIEWER, o.Viewer);
   ui::SetDlgItemText(dlg, IDC_MAIL_ADDR, o.MailAddr);
   ui::SetDlgItemText(dlg, IDC_TRANS_SIZE, ShowUnsigned(o.TransSize));
-  int radio = o.TxType == L'A' ? IDC_ASCII : o.TxType == L'I' ? IDC_BINARY : IDC_L8;
-  for (int id : {IDC_ASCII, IDC_BINARY, IDC_L8}) ui::CheckDlgButton(dlg, id, id == radio ? 1 : 0);
+  int radio = o.TxType == L'A' ? IDC_TYPE_ASCII : o.TxType == L'I' ? IDC_TYPE_BINARY : IDC_TYPE_L8;
+  for (int id : {IDC_TYPE_ASCII, IDC_TYPE_BINARY, IDC_TYPE_L8}) ui::CheckDlgButton(dlg, id, id == radio ? 1 : 0);
   for (const FlagBox& box : kFlagBoxes) ui::CheckDlgButton(dlg, box.id, o.*box.flag);
   ui::CheckDlgButton(dlg, IDC_AUTO_CONNECT, o.AutoStart ? 1 : 0);
 }
@@ -65,8 +55,8 @@ std::uint32_t ReadTransSize(ui::Hwnd dlg) {
 
 void TakeOptions(ui::Hwnd dlg) {
   ProgramOptions& o = program_options;
-  o.TxType = ui::IsDlgButtonChecked(dlg, IDC_ASCII) == 1    ? L'A'
-             : ui::IsDlgButtonChecked(dlg, IDC_BINARY) == 1 ? L'I'
+  o.TxType = ui::IsDlgButtonChecked(dlg, IDC_TYPE_ASCII) == 1    ? L'A'
+             : ui::IsDlgButtonChecked(dlg, IDC_TYPE_BINARY) == 1 ? L'I'
                                                             : L'L';
   for (const FlagBox& box : kFlagBoxes) {
     int state = ui::IsDlgButtonChecked(dlg, box.id);

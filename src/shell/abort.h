@@ -4,10 +4,10 @@
 #include "ftp/transfer.h"
 #include "platform/ui/types.h"
 
-// Command 2625. Does nothing at all while idle.
+// IDC_ABORT. Does nothing at all while idle.
 void AbortRemoteOperation(ui::Hwnd dialog);
-// Commands 1, 1020, 2620 (disconnect and stay) and 1600, 2650 (disconnect, then
-// close the main dialog).
+// CMD_OK_ADORNMENT, CMD_DISCONNECT_ALT, IDC_DISCONNECT (disconnect and stay) and
+// CMD_MENU_CLOSE, IDC_CLOSE (disconnect, then close the main dialog).
 void DisconnectSession(ui::Hwnd dialog, int command_id);
 // Shared by both after the worker is stopped: a transfer cut short has its data
 // connection closed, the server's abort reply read and its files closed; the

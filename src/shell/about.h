@@ -1,4 +1,4 @@
-// The About box (commands 1500 and 2640).
+// The About box (CMD_MENU_ABOUT and IDC_ABOUT).
 #pragma once
 
 #include <string>

@@ -15,11 +15,3 @@ extern bool debug_window_requested;
 constexpr std::size_t kCommandLineMax = 259;
 // The version text of the identity line and the About box.
 constexpr const wchar_t* kVersionText = L"1.0.8 (CE)";
-
-// Program-defined window messages and commands.
-enum : unsigned {
-  WM_CREATEMAINDLG = 1124,
-  WM_SCRIPTSTEP = 1125,
-  WM_RASDIALEVENT = 0xCCCD,
-};
-enum : int { CMD_SHOW_TXTYPE = 8100 };

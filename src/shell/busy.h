@@ -72,7 +72,7 @@ void EndWorker();
 // blocking point and this returns when it has). User-interface thread only.
 void EndWorkerThreadNow();
 
-// Abort button 2625 and command-bar button 2625.
+// The Abort button of the dialog and of the command bar (IDC_ABORT).
 void SetAbortEnabled(bool on);
 // Connect/Disconnect/Abort buttons and the command-bar buttons.
 void ShowConnectedState(bool connected);

@@ -5,14 +5,11 @@
 
 #include "platform/ui/ui.h"
 #include "resources/dialogs.h"
+#include "resources/ids.h"
 #include "settings/program_options.h"
 #include "shell/app.h"
 
 namespace {
-
-constexpr int kDescription = 3110;
-constexpr int kTrustAlways = 3101;
-constexpr int kTrustOnce = 3102;
 
 constexpr ui::LResult kAlways = 2;
 constexpr ui::LResult kOnce = 1;
@@ -23,14 +20,14 @@ ui::DlgProc QuestionProcedure(std::shared_ptr<const std::wstring> description) {
   return [description](ui::Hwnd dlg, unsigned msg, ui::WParam wparam, ui::LParam) -> ui::LResult {
     switch (msg) {
       case ui::WM_INITDIALOG:
-        ui::SetDlgItemText(dlg, kDescription, *description);
+        ui::SetDlgItemText(dlg, IDC_CERT_TEXT, *description);
         return 1;
       case ui::WM_COMMAND:
         switch (static_cast<int>(ui::LoWord(wparam))) {
-          case kTrustAlways:
+          case IDC_CERT_TRUST_ALWAYS:
             ui::EndDialog(dlg, kAlways);
             return 1;
-          case kTrustOnce:
+          case IDC_CERT_TRUST_ONCE:
             ui::EndDialog(dlg, kOnce);
             return 1;
           case ui::IDCANCEL:

@@ -7,7 +7,6 @@
 #include "platform/ui/command_bar.h"
 #include "platform/ui/types.h"
 
-constexpr int kCommandBarId = 1;
 // The five buttons in bar order (a separator first).
 std::vector<ui::BarButton> CommandBarButtons();
 // Returns the bar, or kNoWindow when it could not be created.

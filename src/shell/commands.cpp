@@ -38,7 +38,7 @@ struct TransferSide {
   WorkerBody files_body;
 };
 
-// Send (2310) and Receive (2320): the start rules of StartWorker with the
+// Send and Receive: the start rules of StartWorker with the
 // directory question between setting busy and starting the thread.
 void StartTransfer(ui::Hwnd dialog, ui::WParam command_word, const TransferSide& side) {
   if (!connected) return;
@@ -73,7 +73,7 @@ void StartTransfer(ui::Hwnd dialog, ui::WParam command_word, const TransferSide&
   StartWorkerThread(side.files_body);
 }
 
-// The radio buttons 2410..2412 and their type characters.
+// The transfer-type radio buttons and their type characters.
 struct TypeButton {
   int id;
   wchar_t type;
@@ -111,7 +111,7 @@ ui::LResult DispatchMainCommand(ui::Hwnd dialog, ui::WParam command_word, ui::LP
     case IDC_DISCONNECT:
     case CMD_MENU_CLOSE:
     case IDC_CLOSE:
-      // For 1600 and 2650 the sequence itself sends the close request.
+      // For these two the sequence itself sends the close request.
       DisconnectSession(dialog, id);
       return true;
     case CMD_MENU_ABOUT:

@@ -6,5 +6,5 @@
 // Carries out one WM_COMMAND of the main dialog. Returns true when handled; an
 // unknown command gets default processing and its result.
 ui::LResult DispatchMainCommand(ui::Hwnd dialog, ui::WParam command_word, ui::LParam lparam);
-// The transfer-type radio buttons 2410..2412 from the TxType option.
+// The transfer-type radio buttons from the TxType option.
 void ShowTransferType(ui::Hwnd dialog);

@@ -13,6 +13,7 @@
 #include "platform/text/encoding.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/platform.h"
+#include "resources/ids.h"
 #include "resources/images.h"
 #include "settings/program_options.h"
 #include "shell/app.h"
@@ -26,7 +27,6 @@
 
 namespace {
 
-constexpr int kOperationStatusLine = 2512;
 constexpr std::size_t kHostNameBytes = 64;
 
 bool RegisterMainWindowClass() {
@@ -126,7 +126,7 @@ int ProgramMain(int instance, int previous_instance, std::wstring_view command_l
     return kExitCreateWindow;
   }
   ui::SetWellKnownWindow("main_window", main_window);
-  ui::SetEchoControl(kOperationStatusLine);
+  ui::SetEchoControl(IDC_STATUS_OPERATION);
   InstallStartFailureReporter();
 
   ChooseScreenLayout(main_window);

@@ -7,6 +7,7 @@
 #include "log/log.h"
 #include "platform/threads/threads.h"
 #include "platform/ui/ui.h"
+#include "resources/ids.h"
 #include "script/script.h"
 #include "settings/connect_dialog.h"
 #include "settings/program_options.h"

@@ -3,13 +3,15 @@
 // dropped is noticed and shown as not connected.
 #pragma once
 
-// Timer 11 of the main window: the idle check, once a second while connected.
-constexpr unsigned kKeepAliveTimerId = 11;
+#include "resources/ids.h"
+
+// The idle check (kKeepAliveTimerId of the main window) runs once a second
+// while connected.
 constexpr unsigned kKeepAliveTickMs = 1000;
 
 // Starts or stops the idle check with the connected state (any thread).
 void KeepAliveConnectionShown(bool is_connected);
-// The main window's WM_TIMER handler for timer 11 (user-interface thread): after
+// The main window's WM_TIMER handler for kKeepAliveTimerId (user-interface thread): after
 // KeepAlive seconds without a command, runs the NOOP as a short remote operation
 // on the worker; never waits on the server itself.
 void KeepAliveTick();

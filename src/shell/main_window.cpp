@@ -32,7 +32,7 @@ bool CreateMainDialog(ui::Hwnd window) {
   // A batch run whose script cannot be opened is closing already.
   if (ScriptBatchRun()) return true;
   if (program_options.AutoStart != 0) {
-    ui::PostMessage(main_dialog, ui::WM_COMMAND, ui::MakeWParam(2610, 0), 0);
+    ui::PostMessage(main_dialog, ui::WM_COMMAND, ui::MakeWParam(IDC_CONNECT, 0), 0);
   }
   return true;
 }

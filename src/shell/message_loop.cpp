@@ -14,16 +14,13 @@
 
 namespace {
 
-constexpr int kLocalPatternBox = 2191;
-constexpr int kRemotePatternBox = 2192;
-
 // Enter in one of the two pattern boxes; the key still goes on to the box.
 void HandleEnterKey(ui::Hwnd target) {
   if (main_dialog == ui::kNoWindow) return;
-  if (target == ui::GetDlgItem(main_dialog, kLocalPatternBox)) {
+  if (target == ui::GetDlgItem(main_dialog, IDC_LOCAL_PATTERN)) {
     // The listing reads the pattern from the box; never refused while busy.
     ListLocalDirectory(local_cwd);
-  } else if (target == ui::GetDlgItem(main_dialog, kRemotePatternBox)) {
+  } else if (target == ui::GetDlgItem(main_dialog, IDC_REMOTE_PATTERN)) {
     // Refused with the busy line while a remote operation runs.
     StartPatternBoxWorker(target);
   }
@@ -71,7 +68,7 @@ void HandlePaneKey(ui::Hwnd target, unsigned vk) {
       if (local) {
         ListLocalDirectory(local_cwd);
       } else if (connected) {
-        StartPatternBoxWorker(ui::GetDlgItem(main_dialog, kRemotePatternBox));
+        StartPatternBoxWorker(ui::GetDlgItem(main_dialog, IDC_REMOTE_PATTERN));
       }
       return;
     case ui::VK_DELETE:

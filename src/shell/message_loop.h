@@ -2,7 +2,7 @@
 #pragma once
 
 // Runs until the quit message; returns its exit code. Enter in the local pattern
-// box (2191) re-lists the local directory; Enter in the remote pattern box
-// (2192) starts the remote re-listing worker unless busy. The key is passed on
+// box re-lists the local directory; Enter in the remote pattern box starts the
+// remote re-listing worker unless busy. The key is passed on
 // to the box in both cases.
 int RunMessageLoop();

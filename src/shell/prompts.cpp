@@ -4,6 +4,7 @@
 
 #include "platform/ui/ui.h"
 #include "resources/dialogs.h"
+#include "resources/ids.h"
 #include "settings/program_options.h"
 #include "shell/app.h"
 
@@ -12,8 +13,6 @@ thread_local std::wstring input_text;
 
 namespace {
 
-constexpr int kPromptLabel = 3010;
-constexpr int kAnswerField = 3020;
 constexpr ui::LResult kWantAllKeys = 0x0004;
 
 // The texts of one open prompt. The dialog procedure holds its own reference,
@@ -27,12 +26,12 @@ ui::DlgProc PromptProcedure(std::shared_ptr<OpenPrompt> open) {
   return [open](ui::Hwnd dlg, unsigned msg, ui::WParam wparam, ui::LParam) -> ui::LResult {
     switch (msg) {
       case ui::WM_INITDIALOG:
-        ui::SetDlgItemText(dlg, kPromptLabel, open->prompt);
-        ui::SetDlgItemText(dlg, kAnswerField, open->answer);
+        ui::SetDlgItemText(dlg, IDC_PROMPT_TEXT, open->prompt);
+        ui::SetDlgItemText(dlg, IDC_PROMPT_ANSWER, open->answer);
         return 1;
       case ui::WM_COMMAND:
         if (ui::LoWord(wparam) == ui::IDOK) {
-          open->answer = ui::GetDlgItemText(dlg, kAnswerField, kAnswerMax);
+          open->answer = ui::GetDlgItemText(dlg, IDC_PROMPT_ANSWER, kAnswerMax);
           ui::EndDialog(dlg, 1);
           return 1;
         }

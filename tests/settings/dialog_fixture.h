@@ -15,6 +15,7 @@
 #include "platform/ui/kernel_testing.h"
 #include "platform/ui/ui.h"
 #include "resources/dialogs.h"
+#include "resources/ids.h"
 #include "settings_fixture.h"
 #include "shell/app.h"
 #include "shell/commands.h"
