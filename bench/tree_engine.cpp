@@ -24,10 +24,10 @@
 #include "platform/text/encoding.h"
 #include "platform/ui/ui.h"
 #include "resources/dialogs.h"
+#include "resources/ids.h"
 #include "settings/program_options.h"
 #include "settings/session_profile.h"
 #include "shell/app.h"
-#include "shell/main_dialog.h"
 
 namespace {
 

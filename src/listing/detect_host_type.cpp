@@ -6,9 +6,9 @@
 #include "listing/host_types.h"
 #include "log/log.h"
 #include "platform/ui/controls.h"
+#include "resources/ids.h"
 #include "settings/session_profile.h"
 #include "shell/app.h"
-#include "shell/main_dialog.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 #include "log/log.h"
 #include "platform/files/device_fs.h"
 #include "platform/ui/controls.h"
+#include "resources/ids.h"
 #include "settings/program_options.h"
 #include "settings/session_profile.h"
 #include "shell/app.h"
-#include "shell/main_dialog.h"
 
 std::wstring remote_cwd;
 

@@ -3,9 +3,9 @@
 #include "listing/parsers.h"
 #include "local/file_lists.h"
 #include "log/log.h"
+#include "resources/ids.h"
 #include "settings/session_profile.h"
 #include "shell/app.h"
-#include "shell/main_dialog.h"
 
 void ParseListingLine(std::wstring_view line, std::int32_t type) {
   ParsedLine parsed = ParseLine(line, type);

@@ -8,8 +8,8 @@
 #include "log/log.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/window.h"
+#include "resources/ids.h"
 #include "settings/program_options.h"
-#include "shell/main_dialog.h"
 
 int local_dirs_widest = 0;
 int remote_dirs_widest = 0;

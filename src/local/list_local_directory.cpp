@@ -6,9 +6,9 @@
 #include "platform/files/device_fs.h"
 #include "platform/text/format.h"
 #include "platform/ui/controls.h"
+#include "resources/ids.h"
 #include "settings/program_options.h"
 #include "shell/app.h"
-#include "shell/main_dialog.h"
 
 namespace {
 

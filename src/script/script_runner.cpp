@@ -23,7 +23,6 @@
 #include "settings/program_options.h"
 #include "shell/app.h"
 #include "shell/busy.h"
-#include "shell/main_dialog.h"
 
 bool script_running = false;
 

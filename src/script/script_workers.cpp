@@ -13,12 +13,12 @@
 #include "operations/transfer_steps.h"
 #include "platform/text/format.h"
 #include "platform/ui/ui.h"
+#include "resources/ids.h"
 #include "settings/connect_dialog.h"
 #include "settings/program_options.h"
 #include "settings/session_profile.h"
 #include "shell/app.h"
 #include "shell/busy.h"
-#include "shell/main_dialog.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include "ftp/login.h"
 #include "listing/dir_list.h"
 #include "platform/ui/ui.h"
+#include "resources/ids.h"
 #include "settings/connect_dialog.h"
 #include "settings/program_options.h"
 #include "settings/session_profile.h"
 #include "shell/app.h"
 #include "shell/busy.h"
-#include "shell/main_dialog.h"
 
 std::atomic<bool> connecting{false};
 

@@ -1,10 +1,10 @@
 // The main dialog's Options command.
 #include "local/file_lists.h"
 #include "platform/ui/ui.h"
+#include "resources/ids.h"
 #include "settings/options_command.h"
 #include "settings/program_options.h"
 #include "shell/app.h"
-#include "shell/main_dialog.h"
 
 void RunOptionsCommand(ui::Hwnd main_dialog) {
   const bool sorted_before = program_options.sort_by_name != 0;

@@ -8,8 +8,8 @@
 #include "ftp/login.h"
 #include "listing/dir_list.h"
 #include "platform/threads/threads.h"
+#include "resources/ids.h"
 #include "scripted_connection.h"
-#include "shell/main_dialog.h"
 
 namespace {
 

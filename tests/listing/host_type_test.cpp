@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <gtest/gtest.h>
 
+#include "resources/ids.h"
 #include "scripted_connection.h"
-#include "shell/main_dialog.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "local/file_lists.h"
 #include "platform/ui/ui.h"
 #include "resources/dialogs.h"
+#include "resources/ids.h"
 #include "shell/app.h"
-#include "shell/main_dialog.h"
 
 class TestDialog {
  public:

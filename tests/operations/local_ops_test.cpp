@@ -5,9 +5,9 @@
 #include "operations/local_ops.h"
 #include "ops_fixture.h"
 #include "platform/ui/ui.h"
+#include "resources/ids.h"
 #include "settings/program_options.h"
 #include "shell/app.h"
-#include "shell/main_dialog.h"
 
 namespace opstest {
 namespace {

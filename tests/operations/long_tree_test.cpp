@@ -18,9 +18,9 @@
 #include "ops_fixture.h"
 #include "platform/text/encoding.h"
 #include "platform/ui/ui.h"
+#include "resources/ids.h"
 #include "settings/session_profile.h"
 #include "shell/app.h"
-#include "shell/main_dialog.h"
 #include "support/real_servers.h"
 
 namespace opstest {

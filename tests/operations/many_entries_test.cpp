@@ -14,8 +14,8 @@
 #include "ops_fixture.h"
 #include "platform/text/encoding.h"
 #include "platform/ui/ui.h"
+#include "resources/ids.h"
 #include "shell/app.h"
-#include "shell/main_dialog.h"
 
 namespace opstest {
 namespace {

@@ -21,8 +21,8 @@
 #include "operations/tree_state.h"
 #include "ops_fixture.h"
 #include "platform/ui/ui.h"
+#include "resources/ids.h"
 #include "shell/app.h"
-#include "shell/main_dialog.h"
 
 namespace opstest {
 namespace {

@@ -10,9 +10,9 @@
 #include "ops_fixture.h"
 #include "platform/text/encoding.h"
 #include "platform/ui/ui.h"
+#include "resources/ids.h"
 #include "settings/program_options.h"
 #include "shell/app.h"
-#include "shell/main_dialog.h"
 
 namespace opstest {
 namespace {

@@ -14,6 +14,7 @@
 #include "ftp/connection.h"
 #include "ftp/login.h"
 #include "listing/host_types.h"
+#include "resources/ids.h"
 #include "settings/session_profile.h"
 #include "ftp/transfer.h"
 #include "listing/dir_list.h"
@@ -24,7 +25,6 @@
 #include "platform/files/device_fs.h"
 #include "platform/ui/ui.h"
 #include "shell/app.h"
-#include "shell/main_dialog.h"
 
 namespace opstest {
 namespace {

@@ -5,10 +5,10 @@
 
 #include "ftp/connection.h"
 #include "platform/ui/ui.h"
+#include "resources/ids.h"
 #include "settings/program_options.h"
 #include "shell/app.h"
 #include "shell/busy.h"
-#include "shell/main_dialog.h"
 #include "shell/menu_state.h"
 #include "shell_fixture.h"
 
