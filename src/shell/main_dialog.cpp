@@ -12,6 +12,7 @@
 #include "shell/app.h"
 #include "shell/busy.h"
 #include "shell/commands.h"
+#include "shell/pane_drop.h"
 #include "shell/scroll.h"
 
 std::wstring listing_file_path;
@@ -67,6 +68,11 @@ ui::LResult MainDlgProc(ui::Hwnd dialog, unsigned msg, ui::WParam wparam, ui::LP
     case ui::WM_COMMAND:
       return DispatchMainCommand(dialog, wparam, lparam);
     case ui::WM_TIMER:
+      return true;
+    case ui::WM_QUERYDROP:
+      return PaneDropAllowed(dialog, static_cast<int>(ui::LoWord(wparam)), static_cast<int>(ui::HiWord(wparam)));
+    case ui::WM_DROP:
+      PaneDrop(dialog, static_cast<int>(ui::LoWord(wparam)), static_cast<int>(ui::HiWord(wparam)));
       return true;
     case ui::WM_VSCROLL: {
       const unsigned request = ui::LoWord(wparam);

@@ -281,5 +281,32 @@ TEST_F(ScriptedTest, CloseDuringATransferSendsQuitAndExits) {
   EXPECT_EQ(commands.back(), "QUIT");
 }
 
+// A receive started by a drop; while it runs, a drop the other way is refused
+// (the drop is greyed as the transfer buttons would be busy) and reaches
+// nothing: no STOR, no busy line.
+TEST_F(ScriptedTest, ADropWhileATransferRunsIsRefused) {
+  WriteBytes(app_.Device() / "local.txt", "local");
+  Dialogue d = ConnectDialogue("/srv", {UnixFile("slow.bin", 4)});
+  d.Expect("TYPE I").Reply("200 Switching to Binary mode.");
+  d.Expect("PASV").Pasv().Expect("RETR slow.bin").Reply("150 Opening BINARY mode data connection.");
+  d.AcceptData().Gate("receiving").DataSend("slow").DataClose().Reply("226 Transfer complete.");
+  d.AwaitClose();
+  StartAndConnect(d);
+  const std::string drag = R"({"op":"drag","window":"main_dialog","id":2230,"to":2130})";
+  const std::string back = R"({"op":"drag","window":"main_dialog","id":2130,"to":2230})";
+  ASSERT_TRUE(app_.Select(2230, {0}));
+  ASSERT_TRUE(corvane_test::AutomationClient::Ok(app_.client.Request(drag)));
+  ASSERT_TRUE(server_.WaitGate("receiving"));
+
+  ASSERT_TRUE(app_.SelectNames(2130, {"local.txt"}));
+  const std::size_t lines = app_.Log().size();
+  EXPECT_EQ(app_.client.Request(back), R"({"error":"the drop is refused"})");
+  EXPECT_EQ(app_.Log().size(), lines) << app_.LogTail();
+  server_.Release("receiving");
+  ASSERT_TRUE(app_.WaitIdle()) << app_.LogTail();
+  EXPECT_EQ(ReadBytes(app_.Device() / "slow.bin"), "slow");
+  EXPECT_EQ(app_.FindLogHolding("STOR"), -1);
+}
+
 }  // namespace
 }  // namespace opsint

@@ -375,6 +375,10 @@ std::string HandleLine(std::string_view line, const std::atomic<bool>& stopping)
     const int id = f.Int("id");
     const int column = f.Int("column");
     act = [=](Hwnd w) { return input::ColumnClick(w, id, column); };
+  } else if (op == "drag") {
+    const int id = f.Int("id");
+    const int to = f.Int("to", 0);
+    act = [=](Hwnd w) { return input::Drag(w, id, to); };
   } else if (op == "key") {
     const int id = f.Int("id", 0);
     const int vk = f.Int("vk");

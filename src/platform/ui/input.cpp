@@ -264,6 +264,44 @@ std::string ColumnClick(Hwnd window, int id, int column) {
   return {};
 }
 
+namespace {
+
+// The drag's source list and target control, both able to take input; the
+// query's parameters on success.
+std::string DragTarget(Hwnd window, int from_id, int to_id, WParam* wp, LParam* lp) {
+  std::lock_guard lock(K().mutex);
+  Window *d, *c;
+  if (auto e = Target(window, from_id, &d, &c); !e.empty()) return e;
+  if (c == nullptr || (c->control != ControlKind::ListBox && c->control != ControlKind::ListView)) {
+    return "a drag starts from a list";
+  }
+  *lp = static_cast<LParam>(c->handle);
+  if (to_id != 0) {
+    if (auto e = Target(window, to_id, &d, &c); !e.empty()) return e;
+  }
+  *wp = MakeWParam(static_cast<unsigned>(from_id), static_cast<unsigned>(to_id));
+  return {};
+}
+
+}  // namespace
+
+std::string Drag(Hwnd window, int from_id, int to_id) {
+  WParam wp = 0;
+  LParam lp = 0;
+  if (auto e = DragTarget(window, from_id, to_id, &wp, &lp); !e.empty()) return e;
+  if (SendMessage(window, WM_QUERYDROP, wp, lp) == 0) return "the drop is refused";
+  Accepted();
+  SendMessage(window, WM_DROP, wp, lp);
+  return {};
+}
+
+bool DropAllowed(Hwnd window, int from_id, int to_id) {
+  WParam wp = 0;
+  LParam lp = 0;
+  if (!DragTarget(window, from_id, to_id, &wp, &lp).empty()) return false;
+  return SendMessage(window, WM_QUERYDROP, wp, lp) != 0;
+}
+
 std::string Key(Hwnd window, int id, unsigned vk) {
   Hwnd target;
   {

@@ -33,6 +33,14 @@ std::string Select(Hwnd window, int id, const std::vector<int>& items);
 // List box: LBN_DBLCLK; list view: NM_DBLCLK on the row (-1: none).
 std::string DoubleClick(Hwnd window, int id, int item);
 std::string ColumnClick(Hwnd window, int id, int column);
+// A drag from the list box or list view from_id dropped on control to_id of
+// the same window (0: on no control). The window is asked with WM_QUERYDROP;
+// when it takes the drop, WM_DROP is sent, otherwise the answer is "the drop is
+// refused" and nothing happens.
+std::string Drag(Hwnd window, int from_id, int to_id);
+// Whether the window would take that drop now (WM_QUERYDROP); false for a drag
+// that could not be given. Changes nothing: drivers show it while the user drags.
+bool DropAllowed(Hwnd window, int from_id, int to_id);
 // A key press: WM_KEYDOWN posted to the control (or the window itself when id
 // is 0), so it passes through the message loop as a user's key does.
 std::string Key(Hwnd window, int id, unsigned vk);

@@ -26,6 +26,8 @@ namespace ui {
   X(WM_VSCROLL, 0x0115)       \
   X(WM_INITMENUPOPUP, 0x0117) \
   X(WM_GETDLGCODE, 0x0087)    \
+  X(WM_QUERYDROP, 0x0238)     \
+  X(WM_DROP, 0x0239)          \
   X(WM_USER, 0x0400)
 
 enum : unsigned {
@@ -33,6 +35,12 @@ enum : unsigned {
   UI_WINDOW_MESSAGES(UI_ENUM_ITEM)
 #undef UI_ENUM_ITEM
 };
+
+// A drag from a list to another control of its dialog (or to none): both are
+// sent to the dialog with wparam MakeWParam(source id, target id; 0: no
+// control) and lparam the source control. WM_QUERYDROP asks whether the dialog
+// would take the drop there (nonzero: yes; drivers show it while dragging),
+// WM_DROP is the drop it took.
 
 // Name of a message for logs and the automation channel ("WM_USER+100" style for
 // program-defined ones); nullptr-free.
