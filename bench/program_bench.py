@@ -164,6 +164,11 @@ class Program:
         self.cv = threading.Condition()
         self.reader = threading.Thread(target=self._read, daemon=True)
         self.reader.start()
+        # The channel opens before the main window exists on a slow start.
+        while not self.ok({"op": "state"}).get("main_dialog"):
+            if time.time() > deadline:
+                raise RuntimeError("the program showed no main window")
+            time.sleep(0.005)
 
     def _read(self):
         buf = b""

@@ -128,6 +128,12 @@ def main():
 
     print("machine: %d cores (nproc), load average %s" % (os.cpu_count(),
           " ".join(open("/proc/loadavg").read().split()[:3])))
+    if os.environ.get("CORVANE_BENCH_NETWORK") == "own":
+        print("network: a namespace of its own (loopback only, no other connections)")
+    else:
+        waiting = sum(1 for f in ("/proc/net/tcp", "/proc/net/tcp6") if os.path.exists(f)
+                      for line in open(f).readlines()[1:] if line.split()[3] == "06")
+        print("network: the machine's, %d connections in TIME_WAIT at the end" % waiting)
     print("tree of %d files of 4 KiB in %d directories, vsftpd on loopback, %d runs alternating "
           "which goes first; medians in files/s" % (total, args.dirs, args.runs))
     print("program: command to idle (defaults: active mode, as a first run has it); "

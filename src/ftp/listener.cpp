@@ -30,11 +30,10 @@ int OpenListener(int ctrl, int* port_code) {
     LogError(L"getsockname", net::LastError());
     ctrl_addr = 0x7F000001u;
   }
-  // Reuse-address lets the system choose a port still held by a closed
-  // connection's TIME_WAIT on this address; many short data connections on
-  // one address would otherwise use up the ports a bind to it may take.
-  net::SetReuseAddress(skt, true);
-  if (net::Bind(skt, ctrl_addr, 0) != 0) {
+  // Each data connection this side closes first leaves its port in TIME_WAIT;
+  // once a tree's worth of them hold every free port, a port held only by
+  // TIME_WAIT is taken.
+  if (net::BindShortLived(skt, ctrl_addr) != 0) {
     LogError(L"bind", net::LastError());
     net::Close(pending.Release());
     return -1;

@@ -78,6 +78,11 @@ int SetLinger(int s, bool on, int seconds);
 // Urgent (out-of-band) data read in line with the ordinary data.
 int SetOobInline(int s, bool on);
 int Bind(int s, std::uint32_t addr, std::uint16_t port);
+// Binds s to a port of the system's choosing on addr, for a listener that takes
+// one short connection. When every such port is held, a port whose only holder
+// is a closed connection's TIME_WAIT is taken with reuse-address. 0 or
+// kSocketError.
+int BindShortLived(int s, std::uint32_t addr);
 int Listen(int s, int backlog);
 // Waits for a connection (wakes on a stop request); returns the new socket.
 int Accept(int s, std::uint32_t* peer_addr, std::uint16_t* peer_port);
