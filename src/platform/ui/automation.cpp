@@ -21,7 +21,8 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/ui/automation_ops.h"
+#include "platform/ui/automation_requests.h"
+#include "platform/ui/automation_state.h"
 #include "platform/ui/driver.h"
 #include "platform/ui/json.h"
 #include "platform/ui/messages.h"

@@ -2,7 +2,7 @@
 // was drawn, and how much of it shows inside the window.
 #include <cstdio>
 
-#include "platform/ui/automation_ops.h"
+#include "platform/ui/automation_state.h"
 #include "platform/ui/json.h"
 #include "platform/ui/paint.h"
 

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/threads/threads.h"
 #include "platform/ui/automation.h"
@@ -275,6 +277,40 @@ TEST_F(AutomationTest, MalformedRequestsGetAnErrorAndChangeNothing) {
   EXPECT_EQ(before, after);
   // Only the initial dialog message reached the procedure.
   for (const auto& s : recorder.Seen_()) EXPECT_TRUE(s.msg == ui::WM_INITDIALOG || s.msg == ui::WM_TIMER) << s.msg;
+}
+
+// A request with several problems is answered with the first: an unknown op
+// before anything else, then the window, then the op's fields in order.
+TEST_F(AutomationTest, ARequestIsAnsweredWithItsFirstProblem) {
+  const std::pair<const char*, const char*> cases[] = {
+      {R"({"op":"explode"})", R"({"error":"unknown op \"explode\""})"},
+      {R"({"op":"explode","id":"x"})", R"({"error":"unknown op \"explode\""})"},
+      {R"({"op":"close"})", R"({"error":"missing \"window\""})"},
+      {R"({"op":"type","id":"11"})", R"({"error":"missing \"window\""})"},
+      {R"({"op":"type","window":"top","id":"11"})",
+       R"({"error":"\"window\" must be a handle or \"main_window\", \"main_dialog\" or \"active\""})"},
+      {R"({"op":"type","window":1})", R"({"error":"missing \"id\""})"},
+      {R"({"op":"type","window":1,"id":"11","text":3})", R"({"error":"\"id\" must be an integer"})"},
+      {R"({"op":"type","window":1,"id":11,"text":3})", R"({"error":"\"text\" must be a string"})"},
+      {R"({"op":"select","window":1,"id":13,"items":3})", R"({"error":"\"items\" must be an array of integers"})"},
+      {R"({"op":"select","window":1,"id":13,"items":[1,"a"]})",
+       R"({"error":"\"items\" must be an array of integers"})"},
+      {R"({"op":"scroll","window":1})", R"({"error":"missing \"code\""})"},
+      {R"({"op":"scroll","window":1,"code":-2})", R"({"error":"\"code\" must not be negative"})"},
+      {R"({"op":"scroll","window":1,"id":"x","code":-2})", R"({"error":"\"id\" must be an integer"})"},
+      {R"({"op":"adornment","window":1})", R"({"error":"missing \"which\""})"},
+      {R"({"op":"adornment","window":1,"which":"zoom"})",
+       R"({"error":"\"which\" must be \"help\", \"ok\" or \"close\""})"},
+      {R"({"op":"wait_idle","timeout_ms":"5"})", R"({"error":"\"timeout_ms\" must be an integer"})"},
+      {R"({"op":"wait_idle","timeout_ms":-1})", R"({"error":"\"timeout_ms\" must not be negative"})"},
+      {R"({"op":"close","window":999999})", R"({"error":"no such window: 999999"})"},
+  };
+  std::vector<std::string> answers;
+  Drive([&](LineClient& c) {
+    for (const auto& [request, answer] : cases) answers.push_back(c.Ask(request));
+  });
+  ASSERT_EQ(answers.size(), std::size(cases));
+  for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(answers[i], cases[i].second) << cases[i].first;
 }
 
 TEST_F(AutomationTest, WaitIdleWaitsForTheWorkerAndCountsAnOpenPromptAsIdle) {
