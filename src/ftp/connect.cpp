@@ -1,10 +1,13 @@
 // Opening the control connection and passive-mode data connections.
+#include <vector>
+
 #include "ftp/connection.h"
 #include "ftp/reply_input.h"
 #include "ftp/pending_socket.h"
 #include "log/log.h"
 #include "platform/net/sockets.h"
 #include "platform/text/encoding.h"
+#include "platform/threads/threads.h"
 #include "settings/session_profile.h"
 
 namespace {
@@ -12,9 +15,9 @@ namespace {
 constexpr std::uint16_t kFtpPort = 21;
 constexpr std::size_t kHostByteLimit = 255;
 
-// A new TCP socket with reuse-address set, or -1 after the error line.
-int NewStreamSocket() {
-  int skt = net::Socket();
+// A new TCP socket of the family with reuse-address set, or -1 after the error line.
+int NewStreamSocket(net::Family family) {
+  int skt = net::Socket(family);
   if (skt == net::kInvalidSocket) {
     LogError(L"create socket", net::LastError());
     return -1;
@@ -49,43 +52,54 @@ int ConnectControl(std::wstring_view host) {
     LogPrint(L"Overridding FTP port number with %u", port);
   }
 
-  std::uint32_t addr = net::InetAddr(name);
-  if (addr == net::kNoAddress && !net::LookupHost(name, &addr)) {
+  // A name may stand for IPv6 and IPv4 addresses: each is tried in the
+  // resolver's order until one answers.
+  std::vector<net::Address> addresses;
+  if (!net::LookupHostAddresses(name, &addresses)) {
     LogPrint(L"Can't get \"%s\" host entry", name);
     return -1;
   }
-
-  int skt = NewStreamSocket();
-  if (skt == -1) return -1;
-  PendingSocket pending(skt);
-  if (net::Connect(skt, addr, port) != 0) {
-    int err = net::LastError();
-    net::Close(pending.Release());
-    LogPrint(L"Can't connect to %s %s service port %u.", name, "ftp", port);
-    LogError(L"Connection failed -", err);
-    return -1;
+  for (std::size_t n = 0; n < addresses.size(); ++n) {
+    net::Address addr = addresses[n];
+    addr.port = port;
+    if (n > 0) LogPrint(L"Trying %s ...", net::AddressText(addr));
+    int skt = NewStreamSocket(addr.family);
+    if (skt == -1) continue;
+    PendingSocket pending(skt);
+    if (net::Connect(skt, addr) != 0) {
+      int err = net::LastError();
+      net::Close(pending.Release());
+      if (addresses.size() > 1)
+        LogPrint(L"Can't connect to %s (%s) %s service port %u.", name, net::AddressText(addr), "ftp", port);
+      else
+        LogPrint(L"Can't connect to %s %s service port %u.", name, "ftp", port);
+      LogError(L"Connection failed -", err);
+      if (threads::StopRequested()) return -1;
+      continue;
+    }
+    address_text = text::Widen(net::AddressText(addr));
+    LogPrint(L"Connected to %s port %u", address_text, port);
+    // A new connection: nothing read or owed on the last one carries over.
+    ForgetControlInput(pending.get());
+    control_closed = false;
+    reply_pending = false;
+    return pending.Release();
   }
-  address_text = text::Widen(net::InetNtoa(addr));
-  LogPrint(L"Connected to %s port %u", address_text, port);
-  // A new connection: nothing read or owed on the last one carries over.
-  ForgetControlInput(pending.get());
-  control_closed = false;
-  reply_pending = false;
-  return pending.Release();
+  return -1;
 }
 
-int ConnectData(std::uint32_t addr, std::uint16_t port) {
-  int skt = NewStreamSocket();
+int ConnectData(const net::Address& addr) {
+  int skt = NewStreamSocket(addr.family);
   if (skt == -1) return -1;
   PendingSocket pending(skt);
-  address_text = text::Widen(net::InetNtoa(addr));
-  if (net::Connect(skt, addr, port) != 0) {
+  address_text = text::Widen(net::AddressText(addr));
+  if (net::Connect(skt, addr) != 0) {
     int err = net::LastError();
     net::Close(pending.Release());
-    LogPrint(L"Can't connect to %s  port %u.", address_text, port);
+    LogPrint(L"Can't connect to %s  port %u.", address_text, addr.port);
     LogError(L"Connection failed -", err);
     return -1;
   }
-  LogPrint(L"[%u] connected to %s port %u", skt, address_text, port);
+  LogPrint(L"[%u] connected to %s port %u", skt, address_text, addr.port);
   return pending.Release();
 }

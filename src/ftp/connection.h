@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/files/device_fs.h"
+#include "platform/net/addresses.h"
 #include "resources/ids.h"
 
 extern int ctrl_skt;    // the control connection, -1 when closed
@@ -64,11 +65,12 @@ void StopReplyTimer();
 // writes "Timer has Expired\n" and stops the timer.
 void ReplyTimerExpired();
 
-// Opens the control connection to host (name or dotted address) on the session's
-// FtpPort. Returns the socket or -1.
+// Opens the control connection to host (a name, a dotted address, or an IPv6
+// address, bare or in brackets) on the session's FtpPort; each address of a
+// name is tried in turn. Returns the socket or -1.
 int ConnectControl(std::wstring_view host);
-// Opens a data connection (passive mode). addr and port in host byte order.
-int ConnectData(std::uint32_t addr, std::uint16_t port);
+// Opens a data connection (passive mode) to the address and its port.
+int ConnectData(const net::Address& addr);
 // Sends data in pieces of at most TransSize; returns the bytes sent. Each piece
 // is followed by a 100 ms pause while TransSize is below 512 or a dial-up
 // connection is open; the first paced send of a run logs why.

@@ -7,6 +7,7 @@
 
 ServerFeatures server_features;
 bool active_mode_refused = false;
+bool pasv_refused = false;
 
 namespace {
 
@@ -21,6 +22,7 @@ std::wstring Upper(std::wstring_view text) {
 void ResetServerFeatures() {
   server_features = ServerFeatures{};
   active_mode_refused = false;
+  pasv_refused = false;
 }
 
 ServerFeatures ParseFeatureLines(const std::vector<std::wstring>& lines) {

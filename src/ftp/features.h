@@ -22,6 +22,9 @@ extern ServerFeatures server_features;
 // Set when this connection's server refused active mode (PORT answered 5xx, or
 // its data connection never came): later transfers go passive at once.
 extern bool active_mode_refused;
+// Set when this connection's server refused PASV (500 or 502): passive
+// transfers use EPSV from then on.
+extern bool pasv_refused;
 
 // Forgets the previous connection's features.
 void ResetServerFeatures();

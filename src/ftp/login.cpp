@@ -122,13 +122,13 @@ int DoLogin(std::wstring_view host) {
     return -1;
   }
   PendingSocket pending(skt);
-  if (net::GetSockName(skt, &local_address.addr, &local_address.port) != 0) {
+  if (net::GetSockName(skt, &local_address) != 0) {
     LogError(L"getsockname", net::LastError());
     --in_command;
     CloseSocket(pending.Release());
     return -1;
   }
-  LogPrint(L"[%u] from %s port %u", skt, net::InetNtoa(local_address.addr), local_address.port);
+  LogPrint(L"[%u] from %s port %u", skt, net::AddressText(local_address), local_address.port);
   ctrl_skt = pending.Release();
   last_reply_code = 0;
 

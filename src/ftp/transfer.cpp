@@ -90,7 +90,9 @@ int ActiveTransfer(int ctrl, std::wstring_view command, const TransferFile& file
   if (port_code >= 500 && port_code <= 599 && !abort_requested) {
     listen_skt = CloseSocket(listen_skt);
     return FallBackToPassive(ctrl, command, file,
-                             text::Format(L"The server refused PORT (%d)", port_code));
+                             text::Format(L"The server refused %s (%d)",
+                                          local_address.family == net::Family::V6 ? L"EPRT" : L"PORT",
+                                          port_code));
   }
   if (SendCommand(ctrl, command) != 1) {
     listen_skt = CloseSocket(listen_skt);
@@ -137,8 +139,7 @@ int ActiveTransfer(int ctrl, std::wstring_view command, const TransferFile& file
   }
   if (!send) StopReplyTimer();
   listen_skt = CloseSocket(listen_skt);
-  LogPrint(L"[%u] accept from %s port %u", data_skt, net::InetNtoa(data_peer.addr),
-           data_peer.port);
+  LogPrint(L"[%u] accept from %s port %u", data_skt, net::AddressText(data_peer), data_peer.port);
   const bool copied = CopyData(ctrl, file);
   if (send) {
     data_skt = CloseSocketAfterSend(data_skt);

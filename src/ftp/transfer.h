@@ -6,18 +6,15 @@
 #include <string_view>
 
 #include "platform/files/device_fs.h"
+#include "platform/net/addresses.h"
 
 // The TYPE last sent on the control connection: 'A' at start and after a login.
 extern wchar_t current_type;
 
-struct SocketAddress {
-  std::uint32_t addr = 0;  // host byte order
-  std::uint16_t port = 0;
-};
 // The control connection's local end after login, then the last listener's.
-extern SocketAddress local_address;
+extern net::Address local_address;
 // Where the server's data connection came from (active mode).
-extern SocketAddress data_peer;
+extern net::Address data_peer;
 
 // Local files of the transfer in progress, kept as plain handles so that a
 // stopped worker leaves them for CloseTransferFiles.
@@ -58,12 +55,16 @@ int DoGet(int ctrl, std::wstring_view dir, std::wstring_view command, std::wstri
           std::wstring_view short_file, wchar_t type);
 int FetchListing(int ctrl, std::wstring_view list_command);
 
-// Active mode: a listening socket announced with PORT, or -1. port_code, when
-// given, gets the code of the reply to PORT (0 when PORT was not sent).
+// Active mode: a listening socket announced with PORT (EPRT on IPv6), or -1.
+// port_code, when given, gets the code of the reply to it (0 when not sent).
 int OpenListener(int ctrl, int* port_code = nullptr);
 // Reads the address list of a PASV reply after the first "(": four address
 // bytes, then port high and low, each modulo 256. False when there is no "(".
 bool ParsePasvReply(std::wstring_view text, std::uint32_t* addr, std::uint16_t* port);
+// Reads the port of an EPSV reply, "(|||port|)" with any printable delimiter.
+// False (with the reason in *why) when it is malformed, names a protocol or an
+// address, or its port is 0 or above 65535.
+bool ParseEpsvReply(std::wstring_view text, std::uint16_t* port, std::wstring_view* why = nullptr);
 
 // 1 done, 0 not started.
 int SendFileData(int data, std::wstring_view dir, std::wstring_view name);

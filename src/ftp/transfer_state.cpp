@@ -1,8 +1,8 @@
 #include "ftp/transfer.h"
 
 wchar_t current_type = L'A';
-SocketAddress local_address;
-SocketAddress data_peer;
+net::Address local_address;
+net::Address data_peer;
 files::Handle send_file = files::kInvalidHandle;
 bool send_file_open = false;
 files::Handle recv_file = files::kInvalidHandle;

@@ -209,9 +209,9 @@ void EngineTest::UseServer(const ftptest::ScriptedFtpServer& server) {
   session_profile.FtpPort = server.port();
 }
 
-void EngineTest::OpenControl(const ftptest::ScriptedFtpServer& server) {
+void EngineTest::OpenControl(const ftptest::ScriptedFtpServer& server, const wchar_t* host) {
   UseServer(server);
-  ctrl_skt = ConnectControl(L"127.0.0.1");
+  ctrl_skt = ConnectControl(host);
   ASSERT_NE(ctrl_skt, -1) << DumpLog();
   ASSERT_EQ(GetReply(ctrl_skt), 2) << DumpLog();
   connected = true;

@@ -41,9 +41,9 @@ class EngineTest : public ::testing::Test {
 
   // Points the session at the server (127.0.0.1 and its port).
   void UseServer(const ftptest::ScriptedFtpServer& server);
-  // A control connection to the server whose greeting has been read, as after
-  // a login: ctrl_skt set, connected true.
-  void OpenControl(const ftptest::ScriptedFtpServer& server);
+  // A control connection to the server (at host) whose greeting has been read,
+  // as after a login: ctrl_skt set, connected true.
+  void OpenControl(const ftptest::ScriptedFtpServer& server, const wchar_t* host = L"127.0.0.1");
   void CloseControl();
 
   std::vector<std::wstring> Log() const { return LogLines(); }

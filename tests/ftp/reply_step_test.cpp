@@ -72,15 +72,16 @@ const StepCase kCases[] = {
      [](Dialogue& d) {
        d.ExpectMatch("PORT .*").Reply("200 ok").Expect("RETR f").Reply("150 opening");
        d.Gate("hold").Reply("425 Cannot open data connection");
-       // The transfer is tried once in passive mode, which this server refuses too.
-       d.Expect("PASV").Reply("502 no passive mode");
+       // The transfer is tried once in passive mode (PASV, then EPSV), which this
+       // server refuses too.
+       d.Expect("PASV").Reply("502 no passive mode").Expect("EPSV").Reply("502 no passive mode");
      },
      Retr, 0, L"425 Cannot open data connection", L"accept for retrieve"},
     {"Active425After150EndsTheWaitAtOnce", false, 30,
      [](Dialogue& d) {
        d.ExpectMatch("PORT .*").Reply("200 ok").Expect("RETR f").Reply("150 opening");
        d.Reply("425 Cannot open data connection");
-       d.Expect("PASV").Reply("502 no passive mode");
+       d.Expect("PASV").Reply("502 no passive mode").Expect("EPSV").Reply("502 no passive mode");
      },
      Retr, 0, L"425 Cannot open data connection", nullptr},
     {"ActiveFinalReplyWithoutDataConnectionFails", false, 30,

@@ -1,6 +1,7 @@
 // The engine against real servers started on loopback: login, then STOR and
 // RETR in both data connection modes and every transfer type, each copy
-// compared with its source by SHA-256.
+// compared with its source by SHA-256; and the same servers on ::1 and
+// 127.0.0.1 reached by address and by name, with EPSV and EPRT on IPv6 only.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -179,6 +180,129 @@ INSTANTIATE_TEST_SUITE_P(Servers, FtpRealServerTest,
                                            Case{"vsftpd", false}, Case{"vsftpd", true}),
                          [](const auto& info) {
                            return info.param.server + (info.param.passive ? "Passive" : "Active");
+                         });
+
+// Each server on one loopback address: logins by that address (bare, in
+// brackets) and by "localhost" where the name has an address of the family,
+// then a STOR and a RETR in each mode. IPv6 uses EPSV and EPRT; IPv4 sees
+// only PASV and PORT.
+struct FamilyCase {
+  std::string server;
+  std::string address;  // "::1" or "127.0.0.1"
+};
+void PrintTo(const FamilyCase& c, std::ostream* os) { *os << c.server << " on " << c.address; }
+
+class FtpRealServerFamilyTest : public ::testing::TestWithParam<FamilyCase> {
+ protected:
+  void SetUp() override {
+    static bool installed = false;
+    if (!installed) {
+      installed = true;
+      ui::InstallDriver(std::make_unique<LogKeeper>());
+      net::Startup(1, 1);
+    }
+    const FamilyCase& c = GetParam();
+    std::string why;
+    if (c.address == "::1" && !ftptest::LoopbackV6Available(&why)) GTEST_SKIP() << why;
+    server_ = c.server == "vsftpd" ? ftptest::StartVsftpd(&why, nullptr, c.address)
+                                   : ftptest::StartPyftpdlib(&why, nullptr, c.address);
+    if (!server_) GTEST_SKIP() << why;
+    root_ = fs::temp_directory_path() / ("corvane-ftpfamily-" + std::to_string(getpid()));
+    fs::remove_all(root_);
+    fs::create_directories(root_ / "got");
+    files::SetRoot(root_);
+    session_profile = SessionProfile{};
+    session_profile.FtpPort = server_->port;
+    session_profile.Uid = text::Widen(server_->user);
+    session_profile.Pwd = text::Widen(server_->password);
+    session_profile.Timeout = 30;
+    program_options = ProgramOptions{};
+    program_options.TransSize = 4096;
+    ctrl_skt = data_skt = listen_skt = -1;
+    connected = false;
+    in_command = 0;
+  }
+
+  void TearDown() override {
+    Logout();
+    server_.reset();
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+  }
+
+  void Logout() {
+    if (ctrl_skt != -1) {
+      SendCommand(ctrl_skt, L"QUIT");
+      ctrl_skt = CloseSocket(ctrl_skt);
+    }
+    connected = false;
+  }
+
+  // The log holds a line that starts with prefix.
+  static bool Logged(const std::wstring& prefix) {
+    std::lock_guard<std::mutex> hold(LogKeeper::lock);
+    for (const auto& line : LogKeeper::lines)
+      if (line.rfind(prefix, 0) == 0) return true;
+    return false;
+  }
+
+  std::unique_ptr<ftptest::RealServer> server_;
+  fs::path root_;
+};
+
+TEST_P(FtpRealServerFamilyTest, LoginByAddressAndNameAndTransfersInBothModes) {
+  const FamilyCase& c = GetParam();
+  const bool v6 = c.address == "::1";
+  std::vector<std::wstring> hosts = {text::Widen(c.address), L"[" + text::Widen(c.address) + L"]"};
+  std::vector<net::Address> local;
+  bool name_has_family = false;
+  if (net::LookupHostAddresses("localhost", &local))
+    for (const net::Address& a : local) name_has_family |= (a.family == net::Family::V6) == v6;
+  if (name_has_family)
+    hosts.push_back(L"localhost");
+  else
+    std::printf("localhost has no %s address here: its login is left out\n", v6 ? "IPv6" : "IPv4");
+  for (const std::wstring& host : hosts) {
+    SCOPED_TRACE(text::ToUtf8(host));
+    LogKeeper::Clear();
+    ctrl_skt = DoConnect(host);
+    ASSERT_NE(ctrl_skt, -1) << LogKeeper::Tail();
+    EXPECT_TRUE(Logged(L"Connected to " + text::Widen(c.address) + L" port ")) << LogKeeper::Tail();
+    Logout();
+  }
+
+  ctrl_skt = DoConnect(hosts.front());
+  ASSERT_NE(ctrl_skt, -1) << LogKeeper::Tail();
+  if (server_->upload_dir != "/") {
+    ASSERT_EQ(DoCwd(ctrl_skt, text::Widen(server_->upload_dir)), 2) << LogKeeper::Tail();
+  }
+  const std::string source = "family.bin";
+  WriteRandomFile(root_ / source, (3u << 20) + 17, 7);
+  const std::string want = Sha256(root_ / source);
+  for (bool passive : {true, false}) {
+    SCOPED_TRACE(passive ? "passive" : "active");
+    program_options.passive_mode = passive ? 1 : 0;
+    LogKeeper::Clear();
+    const std::wstring remote = passive ? L"p.bin" : L"a.bin";
+    fs::copy_file(root_ / source, root_ / text::ToUtf8(remote), fs::copy_options::overwrite_existing);
+    ASSERT_EQ(DoPut(ctrl_skt, L"\\", L"STOR " + remote, remote, L'I'), 2) << LogKeeper::Tail();
+    EXPECT_EQ(Sha256(server_->upload_host_dir / text::ToUtf8(remote)), want) << LogKeeper::Tail();
+    ASSERT_EQ(DoGet(ctrl_skt, L"\\got\\", L"RETR " + remote, remote, remote, L'I'), 2) << LogKeeper::Tail();
+    EXPECT_EQ(Sha256(root_ / "got" / text::ToUtf8(remote)), want) << LogKeeper::Tail();
+    const wchar_t* used = passive ? (v6 ? L"EPSV" : L"PASV") : (v6 ? L"EPRT |2|::1|" : L"PORT 127,0,0,1,");
+    const wchar_t* unused = passive ? (v6 ? L"PASV" : L"EPSV") : (v6 ? L"PORT" : L"EPRT");
+    EXPECT_TRUE(Logged(used)) << LogKeeper::Tail();
+    EXPECT_FALSE(Logged(unused)) << LogKeeper::Tail();
+    EXPECT_EQ(data_skt, -1);
+    EXPECT_EQ(listen_skt, -1);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, FtpRealServerFamilyTest,
+                         ::testing::Values(FamilyCase{"pyftpdlib", "::1"}, FamilyCase{"pyftpdlib", "127.0.0.1"},
+                                           FamilyCase{"vsftpd", "::1"}, FamilyCase{"vsftpd", "127.0.0.1"}),
+                         [](const auto& info) {
+                           return info.param.server + (info.param.address == "::1" ? "Ipv6" : "Ipv4");
                          });
 
 }  // namespace

@@ -1,7 +1,7 @@
 """A pyftpdlib server on loopback for the integration tests.
 
-Usage: pyftpd_server.py ROOT USER PASSWORD [CERTFILE explicit|implicit [MAXRATE [FIREWALL]]]
-Serves ROOT to USER (full rights) on 127.0.0.1, on a port the system chooses,
+Usage: pyftpd_server.py [--address=ADDR] ROOT USER PASSWORD [CERTFILE explicit|implicit [MAXRATE [FIREWALL]]]
+Serves ROOT to USER (full rights) on 127.0.0.1 (or ADDR, e.g. ::1), on a port the system chooses,
 and prints that port on the first line of standard output. With CERTFILE (a
 PEM file holding the certificate and its key) the server requires TLS on the
 control and the data connections: after AUTH TLS (explicit) or from the first
@@ -93,6 +93,9 @@ def firewall_handler(base, spec):
 
 
 def main():
+    address = "127.0.0.1"
+    if len(sys.argv) > 1 and sys.argv[1].startswith("--address="):
+        address = sys.argv.pop(1)[len("--address="):]
     root, user, password = sys.argv[1:4]
     DTPHandler._posix_ascii_data_wrapper = lambda self, chunk: chunk
     FileProducer._posix_ascii_data_wrapper = lambda self, chunk: chunk
@@ -108,7 +111,7 @@ def main():
         handler = firewall_handler(handler, sys.argv[7])
     handler.authorizer = authorizer
     handler.banner = "pyftpdlib test server ready."
-    server = FTPServer(("127.0.0.1", 0), handler)
+    server = FTPServer((address, 0), handler)
     print(server.socket.getsockname()[1], flush=True)
     server.serve_forever(handle_exit=True)
 

@@ -18,6 +18,7 @@
 #include <sys/time.h>
 
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <thread>
@@ -48,17 +49,50 @@ pid_t Spawn(const std::vector<std::string>& argv, int stdout_fd, const fs::path&
   return pid;
 }
 
-// A port that was free a moment ago on 127.0.0.1.
-std::uint16_t FreePort() {
-  int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in sa{};
-  sa.sin_family = AF_INET;
-  sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(s, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
-  socklen_t len = sizeof sa;
-  getsockname(s, reinterpret_cast<sockaddr*>(&sa), &len);
+// The loopback address of the family asked for (127.0.0.1 unless "::1") and a port.
+struct Loopback {
+  sockaddr_storage sa{};
+  socklen_t len = 0;
+  Loopback(const std::string& address, std::uint16_t port) {
+    if (address == "::1") {
+      auto* v6 = reinterpret_cast<sockaddr_in6*>(&sa);
+      v6->sin6_family = AF_INET6;
+      v6->sin6_addr = in6addr_loopback;
+      v6->sin6_port = htons(port);
+      len = sizeof *v6;
+    } else {
+      auto* v4 = reinterpret_cast<sockaddr_in*>(&sa);
+      v4->sin_family = AF_INET;
+      v4->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      v4->sin_port = htons(port);
+      len = sizeof *v4;
+    }
+  }
+  sockaddr* get() { return reinterpret_cast<sockaddr*>(&sa); }
+  std::uint16_t port() const {
+    return ntohs(sa.ss_family == AF_INET6 ? reinterpret_cast<const sockaddr_in6&>(sa).sin6_port
+                                          : reinterpret_cast<const sockaddr_in&>(sa).sin_port);
+  }
+};
+
+// A port that was free a moment ago on the address.
+std::uint16_t FreePort(const std::string& address) {
+  Loopback where(address, 0);
+  int s = socket(where.sa.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  bind(s, where.get(), where.len);
+  socklen_t len = sizeof where.sa;
+  getsockname(s, where.get(), &len);
   close(s);
-  return ntohs(sa.sin_port);
+  return where.port();
+}
+
+// A socket connected to the port on the address, or -1.
+int ConnectTo(const std::string& address, std::uint16_t port) {
+  Loopback where(address, port);
+  int s = socket(where.sa.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (s >= 0 && connect(s, where.get(), where.len) == 0) return s;
+  if (s >= 0) close(s);
+  return -1;
 }
 
 // True when a greeting line is "220" followed by banner (when one is given).
@@ -67,14 +101,10 @@ bool IsOurGreeting(const std::string& line, const std::string& banner) {
 }
 
 // True once a connection to the port is greeted with "220" and the banner.
-bool AnswersWith220(std::uint16_t port, const std::string& banner) {
-  int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in sa{};
-  sa.sin_family = AF_INET;
-  sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  sa.sin_port = htons(port);
+bool AnswersWith220(const std::string& address, std::uint16_t port, const std::string& banner) {
+  int s = ConnectTo(address, port);
   bool ok = false;
-  if (connect(s, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0) {
+  if (s >= 0) {
     std::string line;
     pollfd p{s, POLLIN, 0};
     char c;
@@ -83,20 +113,15 @@ bool AnswersWith220(std::uint16_t port, const std::string& banner) {
       line.push_back(c);
     ok = IsOurGreeting(line, banner);
     send(s, "QUIT\r\n", 6, MSG_NOSIGNAL);
+    close(s);
   }
-  close(s);
   return ok;
 }
 
 // True once a TLS handshake on the port succeeds and the greeting that follows
 // is "220" (an implicit TLS server greets only after the handshake): whatever
 // else might listen on a port that was free a moment ago does not pass.
-bool GreetsThroughTls(std::uint16_t port, const std::string& banner) {
-  int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in sa{};
-  sa.sin_family = AF_INET;
-  sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  sa.sin_port = htons(port);
+bool GreetsThroughTls(const std::string& address, std::uint16_t port, const std::string& banner) {
   bool ok = false;
   // OpenSSL writes with write(): a peer that has gone must not raise SIGPIPE
   // in the test process. Blocked here, and a pending one taken back.
@@ -104,7 +129,8 @@ bool GreetsThroughTls(std::uint16_t port, const std::string& banner) {
   sigemptyset(&pipe_signal);
   sigaddset(&pipe_signal, SIGPIPE);
   pthread_sigmask(SIG_BLOCK, &pipe_signal, &before);
-  if (connect(s, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0) {
+  const int s = ConnectTo(address, port);
+  if (s >= 0) {
     timeval limit{2, 0};
     setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
     setsockopt(s, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
@@ -120,8 +146,8 @@ bool GreetsThroughTls(std::uint16_t port, const std::string& banner) {
     }
     SSL_free(ssl);
     SSL_CTX_free(ctx);
+    close(s);
   }
-  close(s);
   const timespec none{0, 0};
   while (sigtimedwait(&pipe_signal, nullptr, &none) == SIGPIPE) {}
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
@@ -133,7 +159,9 @@ bool GreetsThroughTls(std::uint16_t port, const std::string& banner) {
 bool WaitForGreeting(RealServer& server, bool implicit_tls = false, const std::string& banner = "") {
   auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartTimeoutMs);
   while (std::chrono::steady_clock::now() < until) {
-    if (implicit_tls ? GreetsThroughTls(server.port, banner) : AnswersWith220(server.port, banner)) return true;
+    if (implicit_tls ? GreetsThroughTls(server.address, server.port, banner)
+                     : AnswersWith220(server.address, server.port, banner))
+      return true;
     int status = 0;
     if (waitpid(server.pid, &status, WNOHANG) == server.pid) {
       server.pid = -1;  // reaped: never signalled again
@@ -159,7 +187,8 @@ RealServer::~RealServer() {
   if (!work_dir.empty()) fs::remove_all(work_dir, ignored);
 }
 
-std::unique_ptr<RealServer> StartPyftpdlib(std::string* why, const ServerTls* tls) {
+std::unique_ptr<RealServer> StartPyftpdlib(std::string* why, const ServerTls* tls,
+                                           const std::string& address) {
   const std::string python = "/usr/bin/python3";
   const fs::path script = fs::path(CORVANE_SOURCE_DIR) / "tests/support/pyftpd_server.py";
   if (access(python.c_str(), X_OK) != 0) {
@@ -172,6 +201,7 @@ std::unique_ptr<RealServer> StartPyftpdlib(std::string* why, const ServerTls* tl
   }
   auto server = std::make_unique<RealServer>();
   server->name = "pyftpdlib";
+  server->address = address;
   server->work_dir = MakeWorkDir("pyftpd");
   server->upload_host_dir = server->work_dir / "root";
   fs::create_directories(server->upload_host_dir);
@@ -184,8 +214,8 @@ std::unique_ptr<RealServer> StartPyftpdlib(std::string* why, const ServerTls* tl
     *why = "pyftpdlib: no pipe";
     return nullptr;
   }
-  std::vector<std::string> argv = {python, script.string(), server->upload_host_dir.string(),
-                                   server->user, server->password};
+  std::vector<std::string> argv = {python, script.string(), "--address=" + address,
+                                   server->upload_host_dir.string(), server->user, server->password};
   if (tls) {
     if (system("/usr/bin/python3 -c 'import OpenSSL' >/dev/null 2>&1") != 0) {
       *why = "pyftpdlib: TLS needs the python3-openssl module";
@@ -217,7 +247,8 @@ std::unique_ptr<RealServer> StartPyftpdlib(std::string* why, const ServerTls* tl
   return server;
 }
 
-std::unique_ptr<RealServer> StartVsftpd(std::string* why, const ServerTls* tls) {
+std::unique_ptr<RealServer> StartVsftpd(std::string* why, const ServerTls* tls,
+                                        const std::string& address) {
   const std::string binary = "/usr/sbin/vsftpd";
   if (access(binary.c_str(), X_OK) != 0) {
     *why = "vsftpd: /usr/sbin/vsftpd is missing";
@@ -234,6 +265,7 @@ std::unique_ptr<RealServer> StartVsftpd(std::string* why, const ServerTls* tls) 
   }
   auto server = std::make_unique<RealServer>();
   server->name = "vsftpd";
+  server->address = address;
   server->work_dir = MakeWorkDir("vsftpd");
   const fs::path anon = server->work_dir / "anon";
   const fs::path empty = server->work_dir / "empty";
@@ -260,14 +292,19 @@ std::unique_ptr<RealServer> StartVsftpd(std::string* why, const ServerTls* tls) 
       corvane_test::EndChildGroup(server->pid, SIGKILL, 0);
       server->pid = -1;
     }
-    server->port = FreePort();
+    server->port = FreePort(address);
     const std::string banner = "Corvane test server " + std::to_string(getpid()) + "-" +
                                std::to_string(server->port) + "-" + std::to_string(random());
     const unsigned pasv_min = 40000 + random() % 20000;
     const fs::path config = server->work_dir / "vsftpd.conf";
     {
       std::ofstream out(config);
-      out << "listen=YES\nlisten_ipv6=NO\nlisten_address=127.0.0.1\n"
+      // vsftpd listens on IPv4 or on IPv6, never both in one process.
+      if (address == "::1")
+        out << "listen=NO\nlisten_ipv6=YES\nlisten_address6=::1\n";
+      else
+        out << "listen=YES\nlisten_ipv6=NO\nlisten_address=127.0.0.1\n";
+      out
           << "listen_port=" << server->port << "\n"
           << "background=NO\n"
           << "ftpd_banner=" << banner << "\n"
@@ -299,6 +336,15 @@ std::unique_ptr<RealServer> StartVsftpd(std::string* why, const ServerTls* tls) 
   }
   *why = "vsftpd did not start: " + log;
   return nullptr;
+}
+
+bool LoopbackV6Available(std::string* why) {
+  Loopback where("::1", 0);
+  const int s = socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const bool bound = s >= 0 && bind(s, where.get(), where.len) == 0;
+  if (!bound && why) *why = std::string("IPv6 loopback: cannot bind a socket to ::1 here: ") + std::strerror(errno);
+  if (s >= 0) close(s);
+  return bound;
 }
 
 }  // namespace ftptest

@@ -5,7 +5,7 @@
 //   std::string why;
 //   auto server = ftptest::StartPyftpdlib(&why);   // or StartVsftpd(&why)
 //   if (!server) GTEST_SKIP() << why;
-//   ... connect to 127.0.0.1:server->port as server->user / server->password;
+//   ... connect to server->address:server->port as server->user / server->password;
 //   ... files written to server->upload_dir (a remote path) land in
 //   ... server->upload_host_dir on this machine.
 //
@@ -33,7 +33,8 @@ struct RealServer {
   ~RealServer();  // kills the server process by its PID and waits for it
 
   std::string name;        // "pyftpdlib" or "vsftpd"
-  std::uint16_t port = 0;  // on 127.0.0.1
+  std::string address;     // where it listens: "127.0.0.1" or "::1"
+  std::uint16_t port = 0;
   std::string user;
   std::string password;
   std::string upload_dir;                 // remote directory that takes uploads
@@ -54,8 +55,13 @@ struct ServerTls {
 };
 
 // nullptr with the reason in *why when the server cannot be started (binary or
-// module missing, not root for vsftpd, no answer within 10 s).
-std::unique_ptr<RealServer> StartPyftpdlib(std::string* why, const ServerTls* tls = nullptr);
-std::unique_ptr<RealServer> StartVsftpd(std::string* why, const ServerTls* tls = nullptr);
+// module missing, not root for vsftpd, no answer within 10 s). address is
+// "127.0.0.1" or "::1" (IPv6; see LoopbackV6Available).
+std::unique_ptr<RealServer> StartPyftpdlib(std::string* why, const ServerTls* tls = nullptr,
+                                           const std::string& address = "127.0.0.1");
+std::unique_ptr<RealServer> StartVsftpd(std::string* why, const ServerTls* tls = nullptr,
+                                        const std::string& address = "127.0.0.1");
+// True when a socket can be bound to ::1 on this machine; else why says so.
+bool LoopbackV6Available(std::string* why);
 
 }  // namespace ftptest

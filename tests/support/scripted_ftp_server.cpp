@@ -28,37 +28,58 @@ std::uint32_t ParseAddress(const std::string& dotted) {
   return ntohl(a.s_addr);
 }
 
-std::string FormatAddress(std::uint32_t addr) {
-  in_addr a{};
-  a.s_addr = htonl(addr);
-  char text[INET_ADDRSTRLEN] = {};
-  inet_ntop(AF_INET, &a, text, sizeof text);
+// A loopback address of either family ("127.0.0.1", "::1") with a port, as the
+// system takes it. An address that is not a literal stands for 127.0.0.1.
+struct Endpoint {
+  sockaddr_storage sa{};
+  socklen_t len = 0;
+  sockaddr* get() { return reinterpret_cast<sockaddr*>(&sa); }
+};
+
+Endpoint MakeEndpoint(const std::string& text, std::uint16_t port) {
+  Endpoint e;
+  in6_addr a6{};
+  if (text.find(':') != std::string::npos && inet_pton(AF_INET6, text.c_str(), &a6) == 1) {
+    auto* sa = reinterpret_cast<sockaddr_in6*>(&e.sa);
+    sa->sin6_family = AF_INET6;
+    sa->sin6_addr = a6;
+    sa->sin6_port = htons(port);
+    e.len = sizeof *sa;
+    return e;
+  }
+  auto* sa = reinterpret_cast<sockaddr_in*>(&e.sa);
+  sa->sin_family = AF_INET;
+  sa->sin_addr.s_addr = htonl(ParseAddress(text));
+  sa->sin_port = htons(port);
+  e.len = sizeof *sa;
+  return e;
+}
+
+std::string FormatEndpoint(const sockaddr_storage& sa) {
+  char text[INET6_ADDRSTRLEN] = {};
+  if (sa.ss_family == AF_INET6)
+    inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6&>(sa).sin6_addr, text, sizeof text);
+  else
+    inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in&>(sa).sin_addr, text, sizeof text);
   return text;
 }
 
-sockaddr_in MakeAddress(std::uint32_t addr, std::uint16_t port) {
-  sockaddr_in sa{};
-  sa.sin_family = AF_INET;
-  sa.sin_addr.s_addr = htonl(addr);
-  sa.sin_port = htons(port);
-  return sa;
-}
-
-int ListenOnPort(std::uint32_t addr, std::uint16_t wanted, std::uint16_t* port) {
-  int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+int ListenOnPort(const std::string& addr, std::uint16_t wanted, std::uint16_t* port) {
+  Endpoint e = MakeEndpoint(addr, wanted);
+  int s = socket(e.sa.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (s < 0) return -1;
   int one = 1;
   setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-  sockaddr_in sa = MakeAddress(addr, wanted);
-  if (bind(s, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 || listen(s, 4) != 0) {
+  if (bind(s, e.get(), e.len) != 0 || listen(s, 4) != 0) {
     const int error = errno;
     close(s);
     errno = error;
     return -1;
   }
-  socklen_t len = sizeof sa;
-  getsockname(s, reinterpret_cast<sockaddr*>(&sa), &len);
-  *port = ntohs(sa.sin_port);
+  socklen_t len = sizeof e.sa;
+  getsockname(s, e.get(), &len);
+  *port = ntohs(e.sa.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6*>(&e.sa)->sin6_port
+                                           : reinterpret_cast<sockaddr_in*>(&e.sa)->sin_port);
   return s;
 }
 
@@ -66,7 +87,7 @@ int ListenOnPort(std::uint32_t addr, std::uint16_t wanted, std::uint16_t* port) 
 // machine whose tests leave many thousand closed connections waiting on their
 // ports), a port named outright may still be shared with such connections:
 // ports are then tried from a random start.
-int ListenOn(std::uint32_t addr, std::uint16_t* port) {
+int ListenOn(const std::string& addr, std::uint16_t* port) {
   int s = ListenOnPort(addr, 0, port);
   if (s >= 0 || errno != EADDRINUSE) return s;
   static std::atomic<unsigned> next{static_cast<unsigned>(std::random_device{}())};
@@ -79,13 +100,13 @@ int ListenOn(std::uint32_t addr, std::uint16_t* port) {
 }
 
 void NameEnds(int s, std::string* peer, std::string* local) {
-  sockaddr_in sa{};
+  sockaddr_storage sa{};
   socklen_t len = sizeof sa;
   getpeername(s, reinterpret_cast<sockaddr*>(&sa), &len);
-  *peer = FormatAddress(ntohl(sa.sin_addr.s_addr));
+  *peer = FormatEndpoint(sa);
   len = sizeof sa;
   getsockname(s, reinterpret_cast<sockaddr*>(&sa), &len);
-  *local = FormatAddress(ntohl(sa.sin_addr.s_addr));
+  *local = FormatEndpoint(sa);
 }
 
 // Sends everything unless the peer stops taking data for timeout_ms or the
@@ -139,6 +160,10 @@ Dialogue& Dialogue::Pasv(std::string announced_address) {
   steps_.push_back({Step::Kind::Pasv, std::move(announced_address)});
   return *this;
 }
+Dialogue& Dialogue::Epsv() {
+  steps_.push_back({Step::Kind::Epsv});
+  return *this;
+}
 Dialogue& Dialogue::AcceptData() {
   steps_.push_back({Step::Kind::AcceptData});
   return *this;
@@ -190,7 +215,7 @@ void ScriptedFtpServer::Release(const std::string& name) {
 }
 
 ScriptedFtpServer::ScriptedFtpServer(const std::string& address) : address_(address) {
-  listener_ = ListenOn(ParseAddress(address_), &port_);
+  listener_ = ListenOn(address_, &port_);
   if (listener_ < 0) Fail("cannot listen on " + address_);
 }
 
@@ -340,8 +365,27 @@ void ScriptedFtpServer::Play(int control, const Dialogue& dialogue) {
         unsigned a, b, c, d, p1, p2;
         if (line.rfind("PORT ", 0) == 0 &&
             std::sscanf(line.c_str() + 5, "%u,%u,%u,%u,%u,%u", &a, &b, &c, &d, &p1, &p2) == 6) {
-          port_addr_ = (a << 24) | (b << 16) | (c << 8) | d;
+          port_host_ = std::to_string(a) + "." + std::to_string(b) + "." + std::to_string(c) + "." +
+                       std::to_string(d);
           port_port_ = static_cast<std::uint16_t>((p1 << 8) | p2);
+        }
+        // "EPRT |2|::1|port|" (any delimiter).
+        if (line.rfind("EPRT ", 0) == 0 && line.size() > 6) {
+          std::vector<std::string> fields;
+          const char delimiter = line[5];
+          std::string field;
+          for (std::size_t i = 6; i < line.size(); ++i) {
+            if (line[i] != delimiter) {
+              field += line[i];
+              continue;
+            }
+            fields.push_back(field);
+            field.clear();
+          }
+          if (fields.size() == 3) {
+            port_host_ = fields[1];
+            port_port_ = static_cast<std::uint16_t>(std::atoi(fields[2].c_str()));
+          }
         }
         break;
       }
@@ -387,7 +431,7 @@ void ScriptedFtpServer::Play(int control, const Dialogue& dialogue) {
       case Step::Kind::Pasv: {
         if (pasv_listener_ >= 0) close(pasv_listener_);
         std::uint16_t p = 0;
-        pasv_listener_ = ListenOn(0x7F000001u, &p);
+        pasv_listener_ = ListenOn("127.0.0.1", &p);
         if (pasv_listener_ < 0) Fail("cannot listen for a passive data connection: " + std::string(std::strerror(errno)));
         std::uint32_t shown = ParseAddress(step.text.empty() ? "127.0.0.1" : step.text);
         std::ostringstream reply;
@@ -395,6 +439,15 @@ void ScriptedFtpServer::Play(int control, const Dialogue& dialogue) {
               << ((shown >> 8) & 255) << ',' << (shown & 255) << ',' << (p >> 8) << ',' << (p & 255)
               << ").\r\n";
         SendAllBytes(control, reply.str(), stopping_, step_timeout_ms_);
+        break;
+      }
+      case Step::Kind::Epsv: {
+        if (pasv_listener_ >= 0) close(pasv_listener_);
+        std::uint16_t p = 0;
+        pasv_listener_ = ListenOn(address_, &p);
+        if (pasv_listener_ < 0) Fail("cannot listen for a passive data connection: " + std::string(std::strerror(errno)));
+        SendAllBytes(control, "229 Entering Extended Passive Mode (|||" + std::to_string(p) + "|)\r\n",
+                     stopping_, step_timeout_ms_);
         break;
       }
       case Step::Kind::AcceptData: {
@@ -417,11 +470,12 @@ void ScriptedFtpServer::Play(int control, const Dialogue& dialogue) {
       }
       case Step::Kind::ConnectData: {
         CloseData();
-        data_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in from = MakeAddress(ParseAddress(step.text), 0);
-        bind(data_, reinterpret_cast<sockaddr*>(&from), sizeof from);
-        sockaddr_in to = MakeAddress(port_addr_, port_port_);
-        if (port_port_ == 0 || connect(data_, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
+        Endpoint to = MakeEndpoint(port_host_, port_port_);
+        const bool v6 = to.sa.ss_family == AF_INET6;
+        Endpoint from = MakeEndpoint(step.text.empty() ? (v6 ? "::1" : "127.0.0.1") : step.text, 0);
+        data_ = socket(from.sa.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        bind(data_, from.get(), from.len);
+        if (port_port_ == 0 || connect(data_, to.get(), to.len) != 0) {
           Fail("cannot connect to the PORT address");
           CloseData();
           break;

@@ -35,9 +35,14 @@
 // understood" like a server that does not know it, and leaves it out of
 // Commands(); FeatRefused() counts those.
 //
-// Active mode: an Expect that receives a "PORT h1,h2,h3,h4,p1,p2" command
-// remembers the address; ConnectData connects to it (from the source address
-// given, 127.0.0.1 by default, e.g. 127.0.0.9 to play a stranger).
+// Active mode: an Expect that receives a "PORT h1,h2,h3,h4,p1,p2" or an
+// "EPRT |2|::1|port|" command remembers the address; ConnectData connects to it
+// (from the source address given, by default 127.0.0.1 or ::1 as the address's
+// family wants, e.g. 127.0.0.9 to play a stranger).
+//
+// IPv6: a server made with "::1" listens there; Epsv answers EPSV with
+// "229 Entering Extended Passive Mode (|||port|)" and listens on the server's
+// own address.
 #pragma once
 
 #include <atomic>
@@ -59,8 +64,9 @@ struct Step {
     Delay,         // ms
     Drop,          // closes the control connection; the session ends
     Pasv,          // text: announced address ("" = 127.0.0.1); listens on 127.0.0.1
+    Epsv,          // 229 with the port; listens on the server's address
     AcceptData,    // accepts the client's passive data connection
-    ConnectData,   // text: source address; connects to the last PORT address
+    ConnectData,   // text: source address; connects to the last PORT or EPRT address
     DataSend,      // text: bytes; chunk and ms: pieces with pauses (slow data)
     DataReceive,   // reads until the client closes; chunk and ms: a slow reader
     DataClose,     // closes the data connection
@@ -89,8 +95,12 @@ class Dialogue {
   // Opens a listener on 127.0.0.1 and replies "227 Entering Passive Mode
   // (a,b,c,d,p1,p2)." with the announced address (dotted; default 127.0.0.1).
   Dialogue& Pasv(std::string announced_address = "");
+  // Opens a listener on the server's own address (either family) and replies
+  // "229 Entering Extended Passive Mode (|||port|)".
+  Dialogue& Epsv();
   Dialogue& AcceptData();
-  Dialogue& ConnectData(std::string source_address = "127.0.0.1");
+  // Empty: 127.0.0.1, or ::1 for an EPRT address of IPv6.
+  Dialogue& ConnectData(std::string source_address = "");
   // Sends bytes on the data connection; with chunk > 0 in pieces of chunk bytes
   // with pause_ms between them.
   Dialogue& DataSend(std::string bytes, std::size_t chunk = 0, int pause_ms = 0);
@@ -115,7 +125,8 @@ class Dialogue {
 
 class ScriptedFtpServer {
  public:
-  // Listens on 127.0.0.1 (or another loopback address) on a free port.
+  // Listens on 127.0.0.1 (or another loopback address, ::1 included) on a free
+  // port.
   explicit ScriptedFtpServer(const std::string& address = "127.0.0.1");
   ~ScriptedFtpServer();
   ScriptedFtpServer(const ScriptedFtpServer&) = delete;
@@ -137,7 +148,7 @@ class ScriptedFtpServer {
   std::vector<std::string> Failures() const;
   // The bytes of each DataReceive, in order.
   std::vector<std::string> ReceivedData() const;
-  // "a.b.c.d" of the client end of each data connection made (both modes), and
+  // "a.b.c.d" (or the IPv6 text) of the client end of each data connection made (both modes), and
   // the local address it reached (the server end).
   std::vector<std::string> DataPeers() const;
   std::vector<std::string> DataLocalAddresses() const;
@@ -170,7 +181,7 @@ class ScriptedFtpServer {
   bool expect_feat_ = false;
   int pasv_listener_ = -1;
   int data_ = -1;
-  std::uint32_t port_addr_ = 0;
+  std::string port_host_ = "127.0.0.1";
   std::uint16_t port_port_ = 0;
 
   mutable std::mutex mutex_;

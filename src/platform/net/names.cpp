@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "platform/net/sockets.h"
 #include "platform/threads/threads.h"
@@ -43,31 +44,76 @@ struct Lookup {
   std::condition_variable done_cv;
   bool done = false;
   int error = 0;
-  std::uint32_t addr = 0;
+  std::vector<Address> addresses;
 };
 
-void Resolve(const std::string& name, Lookup* out) {
+// IPv4 only, or (both) every IPv6 and IPv4 address in the resolver's order.
+void Resolve(const std::string& name, bool both, Lookup* out) {
   addrinfo hints{};
-  hints.ai_family = AF_INET;
+  hints.ai_family = both ? AF_UNSPEC : AF_INET;
   hints.ai_socktype = SOCK_STREAM;
   addrinfo* list = nullptr;
   const int rc = getaddrinfo(name.c_str(), nullptr, &hints, &list);
   const int saved_errno = errno;
-  std::uint32_t addr = 0;
+  std::vector<Address> found;
   int error = 0;
   if (rc != 0) {
     error = FromResolver(rc, saved_errno);
-  } else if (list == nullptr || list->ai_addr == nullptr || list->ai_family != AF_INET) {
-    error = WSANO_DATA;
   } else {
-    addr = ntohl(reinterpret_cast<const sockaddr_in*>(list->ai_addr)->sin_addr.s_addr);
+    for (const addrinfo* entry = list; entry != nullptr; entry = entry->ai_next) {
+      if (entry->ai_addr == nullptr) continue;
+      Address a;
+      if (entry->ai_family == AF_INET) {
+        a = Address::V4(ntohl(reinterpret_cast<const sockaddr_in*>(entry->ai_addr)->sin_addr.s_addr));
+      } else if (entry->ai_family == AF_INET6 && both) {
+        const auto* sa = reinterpret_cast<const sockaddr_in6*>(entry->ai_addr);
+        a.family = Family::V6;
+        std::memcpy(a.bytes.data(), &sa->sin6_addr, 16);
+        a.scope_id = sa->sin6_scope_id;
+      } else {
+        continue;
+      }
+      bool seen = false;
+      for (const Address& f : found) seen = seen || f.SameHost(a);
+      if (!seen) found.push_back(a);
+    }
+    if (found.empty()) error = WSANO_DATA;
   }
   if (list) freeaddrinfo(list);
   std::lock_guard<std::mutex> lock(out->mutex);
   out->error = error;
-  out->addr = addr;
+  out->addresses = std::move(found);
   out->done = true;
   out->done_cv.notify_all();
+}
+
+// Runs the lookup; false with LastError set when it found nothing.
+bool RunLookup(const std::string& name, bool both, std::vector<Address>* addresses) {
+  if (name.empty() || name.find('\0') != std::string::npos) {
+    SetLastError(WSAHOST_NOT_FOUND);
+    return false;
+  }
+  auto lookup = std::make_shared<Lookup>();
+  if (!threads::IsWorkerThread()) {
+    Resolve(name, both, lookup.get());
+  } else {
+    // The resolver cannot be interrupted, so it runs on a thread of its own while
+    // the worker waits in a stop-aware wait.
+    try {
+      std::thread([name, both, lookup] { Resolve(name, both, lookup.get()); }).detach();
+    } catch (const std::system_error&) {
+      Resolve(name, both, lookup.get());
+    }
+    std::unique_lock<std::mutex> lock(lookup->mutex);
+    threads::WaitFor(lock, lookup->done_cv, [&] { return lookup->done; });
+  }
+  std::lock_guard<std::mutex> lock(lookup->mutex);
+  if (lookup->error != 0) {
+    SetLastError(lookup->error);
+    return false;
+  }
+  if (addresses) *addresses = lookup->addresses;
+  return true;
 }
 
 }  // namespace
@@ -92,31 +138,25 @@ int GetHostName(char* buffer, int size) {
 }
 
 bool LookupHost(const std::string& name, std::uint32_t* addr) {
-  if (name.empty() || name.find('\0') != std::string::npos) {
+  std::vector<Address> found;
+  if (!RunLookup(name, false, &found)) return false;
+  if (addr) *addr = found.front().v4();
+  return true;
+}
+
+bool LookupHostAddresses(const std::string& name, std::vector<Address>* addresses) {
+  Address literal;
+  if (ParseAddress(name, &literal)) {
+    if (addresses) *addresses = {literal};
+    return true;
+  }
+  // No host name holds these: a mistyped IPv6 address is not sent to the
+  // resolver as a name.
+  if (name.find_first_of(":[]%") != std::string::npos) {
     SetLastError(WSAHOST_NOT_FOUND);
     return false;
   }
-  auto lookup = std::make_shared<Lookup>();
-  if (!threads::IsWorkerThread()) {
-    Resolve(name, lookup.get());
-  } else {
-    // The resolver cannot be interrupted, so it runs on a thread of its own while
-    // the worker waits in a stop-aware wait.
-    try {
-      std::thread([name, lookup] { Resolve(name, lookup.get()); }).detach();
-    } catch (const std::system_error&) {
-      Resolve(name, lookup.get());
-    }
-    std::unique_lock<std::mutex> lock(lookup->mutex);
-    threads::WaitFor(lock, lookup->done_cv, [&] { return lookup->done; });
-  }
-  std::lock_guard<std::mutex> lock(lookup->mutex);
-  if (lookup->error != 0) {
-    SetLastError(lookup->error);
-    return false;
-  }
-  if (addr) *addr = lookup->addr;
-  return true;
+  return RunLookup(name, true, addresses);
 }
 
 std::uint32_t InetAddr(const std::string& dotted) {

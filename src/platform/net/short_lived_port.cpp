@@ -31,8 +31,12 @@ void LocalPortRange(int* low, int* high) {
 
 }  // namespace
 
-int BindShortLived(int s, std::uint32_t addr) {
-  if (Bind(s, addr, 0) == 0) return 0;
+int BindShortLived(int s, std::uint32_t addr) { return BindShortLived(s, Address::V4(addr)); }
+
+int BindShortLived(int s, const Address& address) {
+  Address addr = address;
+  addr.port = 0;
+  if (Bind(s, addr) == 0) return 0;
   if (LastError() != WSAEADDRINUSE) return kSocketError;
   if (SetReuseAddress(s, true) != 0) return kSocketError;
   int low = 0, high = 0;
@@ -42,8 +46,8 @@ int BindShortLived(int s, std::uint32_t addr) {
   std::minstd_rand pick(std::random_device{}());
   const int start = static_cast<int>(pick() % static_cast<unsigned>(count));
   for (int i = 0; i < count; ++i) {
-    const int port = low + (start + i) % count;
-    if (Bind(s, addr, static_cast<std::uint16_t>(port)) == 0) return 0;
+    addr.port = static_cast<std::uint16_t>(low + (start + i) % count);
+    if (Bind(s, addr) == 0) return 0;
     if (LastError() != WSAEADDRINUSE) return kSocketError;
   }
   SetLastError(WSAEADDRINUSE);

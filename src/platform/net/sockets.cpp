@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "platform/net/tls_stream.h"
 #include "platform/threads/threads.h"
@@ -31,9 +32,54 @@ sockaddr_in MakeAddress(std::uint32_t addr, std::uint16_t port) {
   return sa;
 }
 
-void ReadAddress(const sockaddr_in& sa, std::uint32_t* addr, std::uint16_t* port) {
-  if (addr) *addr = ntohl(sa.sin_addr.s_addr);
-  if (port) *port = ntohs(sa.sin_port);
+// An address of either family as the system takes it.
+struct RawAddress {
+  sockaddr_storage storage{};
+  socklen_t length = 0;
+  sockaddr* get() { return reinterpret_cast<sockaddr*>(&storage); }
+};
+
+RawAddress ToRaw(const Address& address) {
+  RawAddress raw;
+  if (address.family == Family::V4) {
+    sockaddr_in sa = MakeAddress(address.v4(), address.port);
+    std::memcpy(&raw.storage, &sa, sizeof sa);
+    raw.length = sizeof sa;
+  } else {
+    sockaddr_in6 sa{};
+    sa.sin6_family = AF_INET6;
+    std::memcpy(&sa.sin6_addr, address.bytes.data(), 16);
+    sa.sin6_scope_id = address.scope_id;
+    sa.sin6_port = htons(address.port);
+    std::memcpy(&raw.storage, &sa, sizeof sa);
+    raw.length = sizeof sa;
+  }
+  return raw;
+}
+
+// False for a family other than IPv4 and IPv6.
+bool FromRaw(const sockaddr_storage& storage, Address* out) {
+  Address a;
+  if (storage.ss_family == AF_INET) {
+    const auto& sa = reinterpret_cast<const sockaddr_in&>(storage);
+    a = Address::V4(ntohl(sa.sin_addr.s_addr), ntohs(sa.sin_port));
+  } else if (storage.ss_family == AF_INET6) {
+    const auto& sa = reinterpret_cast<const sockaddr_in6&>(storage);
+    if (IN6_IS_ADDR_V4MAPPED(&sa.sin6_addr)) {
+      std::uint32_t v4 = 0;
+      std::memcpy(&v4, reinterpret_cast<const std::uint8_t*>(&sa.sin6_addr) + 12, 4);
+      a = Address::V4(ntohl(v4), ntohs(sa.sin6_port));
+    } else {
+      a.family = Family::V6;
+      std::memcpy(a.bytes.data(), &sa.sin6_addr, 16);
+      a.scope_id = sa.sin6_scope_id;
+      a.port = ntohs(sa.sin6_port);
+    }
+  } else {
+    return false;
+  }
+  if (out) *out = a;
+  return true;
 }
 
 bool IsNonBlocking(int s) {
@@ -57,8 +103,10 @@ class FlagsRestorer {
 
 }  // namespace
 
-int Socket() {
-  const int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+int Socket() { return Socket(Family::V4); }
+
+int Socket(Family family) {
+  const int s = socket(family == Family::V6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (s < 0) {
     Fail(errno);
     return kInvalidSocket;
@@ -84,14 +132,26 @@ int SetLinger(int s, bool on, int seconds) {
   return setsockopt(s, SOL_SOCKET, SO_LINGER, &l, sizeof l) == 0 ? 0 : Fail(errno);
 }
 
-int Bind(int s, std::uint32_t addr, std::uint16_t port) {
-  const sockaddr_in sa = MakeAddress(addr, port);
-  return bind(s, reinterpret_cast<const sockaddr*>(&sa), sizeof sa) == 0 ? 0 : Fail(errno);
+int Bind(int s, std::uint32_t addr, std::uint16_t port) { return Bind(s, Address::V4(addr, port)); }
+
+int Bind(int s, const Address& address) {
+  RawAddress raw = ToRaw(address);
+  return bind(s, raw.get(), raw.length) == 0 ? 0 : Fail(errno);
 }
 
 int Listen(int s, int backlog) { return listen(s, backlog) == 0 ? 0 : Fail(errno); }
 
 int Accept(int s, std::uint32_t* peer_addr, std::uint16_t* peer_port) {
+  Address peer;
+  const int c = Accept(s, &peer);
+  if (c != kInvalidSocket && peer.family == Family::V4) {
+    if (peer_addr) *peer_addr = peer.v4();
+    if (peer_port) *peer_port = peer.port;
+  }
+  return c;
+}
+
+int Accept(int s, Address* peer) {
   const int flags = fcntl(s, F_GETFL);
   if (flags < 0) {
     Fail(errno);
@@ -103,11 +163,11 @@ int Accept(int s, std::uint32_t* peer_addr, std::uint16_t* peer_port) {
   if (!caller_nonblocking) fcntl(s, F_SETFL, flags | O_NONBLOCK);
   FlagsRestorer restore(s, flags);
   for (;;) {
-    sockaddr_in sa{};
+    sockaddr_storage sa{};
     socklen_t len = sizeof sa;
     const int c = accept4(s, reinterpret_cast<sockaddr*>(&sa), &len, SOCK_CLOEXEC);
     if (c >= 0) {
-      ReadAddress(sa, peer_addr, peer_port);
+      if (peer && !FromRaw(sa, peer)) *peer = Address{};
       return c;
     }
     const int err = errno;
@@ -123,17 +183,17 @@ int Accept(int s, std::uint32_t* peer_addr, std::uint16_t* peer_port) {
   }
 }
 
-int Connect(int s, std::uint32_t addr, std::uint16_t port) {
+int Connect(int s, std::uint32_t addr, std::uint16_t port) { return Connect(s, Address::V4(addr, port)); }
+
+int Connect(int s, const Address& address) {
   const int flags = fcntl(s, F_GETFL);
   if (flags < 0) return Fail(errno);
-  const sockaddr_in sa = MakeAddress(addr, port);
-  if (flags & O_NONBLOCK) {
-    return connect(s, reinterpret_cast<const sockaddr*>(&sa), sizeof sa) == 0 ? 0 : Fail(errno);
-  }
+  RawAddress raw = ToRaw(address);
+  if (flags & O_NONBLOCK) return connect(s, raw.get(), raw.length) == 0 ? 0 : Fail(errno);
   fcntl(s, F_SETFL, flags | O_NONBLOCK);
   FlagsRestorer restore(s, flags);
-  int r = connect(s, reinterpret_cast<const sockaddr*>(&sa), sizeof sa);
-  while (r != 0 && errno == EINTR) r = connect(s, reinterpret_cast<const sockaddr*>(&sa), sizeof sa);
+  int r = connect(s, raw.get(), raw.length);
+  while (r != 0 && errno == EINTR) r = connect(s, raw.get(), raw.length);
   if (r == 0) return 0;
   if (errno != EINPROGRESS && errno != EALREADY) return Fail(errno);
   switch (threads::WaitWritable(s, kConnectTimeoutMs)) {
@@ -197,22 +257,41 @@ int BytesReadable(int s, unsigned long* count) {
   return 0;
 }
 
-int GetSockName(int s, std::uint32_t* addr, std::uint16_t* port) {
-  sockaddr_in sa{};
-  socklen_t len = sizeof sa;
-  if (getsockname(s, reinterpret_cast<sockaddr*>(&sa), &len) != 0) return Fail(errno);
-  if (sa.sin_family != AF_INET) return Fail(EAFNOSUPPORT);
-  ReadAddress(sa, addr, port);
+namespace {
+
+// The IPv4 form of an address read from a socket; EAFNOSUPPORT for IPv6.
+int ReadV4(int rc, const Address& a, std::uint32_t* addr, std::uint16_t* port) {
+  if (rc != 0) return rc;
+  if (a.family != Family::V4) return Fail(EAFNOSUPPORT);
+  if (addr) *addr = a.v4();
+  if (port) *port = a.port;
   return 0;
 }
 
+}  // namespace
+
+int GetSockName(int s, std::uint32_t* addr, std::uint16_t* port) {
+  Address a;
+  return ReadV4(GetSockName(s, &a), a, addr, port);
+}
+
 int GetPeerName(int s, std::uint32_t* addr, std::uint16_t* port) {
-  sockaddr_in sa{};
+  Address a;
+  return ReadV4(GetPeerName(s, &a), a, addr, port);
+}
+
+int GetSockName(int s, Address* address) {
+  sockaddr_storage sa{};
+  socklen_t len = sizeof sa;
+  if (getsockname(s, reinterpret_cast<sockaddr*>(&sa), &len) != 0) return Fail(errno);
+  return FromRaw(sa, address) ? 0 : Fail(EAFNOSUPPORT);
+}
+
+int GetPeerName(int s, Address* address) {
+  sockaddr_storage sa{};
   socklen_t len = sizeof sa;
   if (getpeername(s, reinterpret_cast<sockaddr*>(&sa), &len) != 0) return Fail(errno);
-  if (sa.sin_family != AF_INET) return Fail(EAFNOSUPPORT);
-  ReadAddress(sa, addr, port);
-  return 0;
+  return FromRaw(sa, address) ? 0 : Fail(EAFNOSUPPORT);
 }
 
 }  // namespace net

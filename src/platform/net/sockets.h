@@ -1,12 +1,16 @@
 // BSD sockets reporting the handheld socket library's error numbers (100xx for
-// socket errors, 110xx for resolver failures). Addresses are IPv4 in host byte
-// order; ports in host byte order. Blocking calls wait through threads:: waits, so
+// socket errors, 110xx for resolver failures). The library's own calls take IPv4
+// addresses in host byte order; the Address forms take either family. Ports are
+// in host byte order. Blocking calls wait through threads:: waits, so
 // they wake on a worker stop request. A socket that carries TLS (tls.h) keeps
 // its number: Send, Recv, BytesReadable, Shutdown and Close then go through TLS.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "platform/net/addresses.h"
 
 namespace net {
 
@@ -83,6 +87,7 @@ int Bind(int s, std::uint32_t addr, std::uint16_t port);
 // is a closed connection's TIME_WAIT is taken with reuse-address. 0 or
 // kSocketError.
 int BindShortLived(int s, std::uint32_t addr);
+int BindShortLived(int s, const Address& addr);  // either family; the port is ignored
 int Listen(int s, int backlog);
 // Waits for a connection (wakes on a stop request); returns the new socket.
 int Accept(int s, std::uint32_t* peer_addr, std::uint16_t* peer_port);
@@ -101,10 +106,25 @@ int BytesReadable(int s, unsigned long* count);  // the readable-byte-count quer
 int GetSockName(int s, std::uint32_t* addr, std::uint16_t* port);
 int GetPeerName(int s, std::uint32_t* addr, std::uint16_t* port);
 
+// The same calls for either family. An IPv4-mapped IPv6 address read from a
+// socket is reported as the IPv4 address it maps.
+int Socket(Family family);
+int Bind(int s, const Address& address);
+int Connect(int s, const Address& address);
+int Accept(int s, Address* peer);
+int GetSockName(int s, Address* address);
+int GetPeerName(int s, Address* address);
+
 int GetHostName(char* buffer, int size);
 // First IPv4 address of a name; false with LastError set when not found. On a
 // worker thread the lookup wakes on a stop request.
 bool LookupHost(const std::string& name, std::uint32_t* addr);
+// Every address of a name, IPv6 and IPv4, in the resolver's order of
+// preference, without repeats; an address literal gives itself, and a text
+// with ':', '[', ']' or '%' that is none is not looked up. False with
+// LastError set when there is none. On a worker thread the lookup wakes on a
+// stop request.
+bool LookupHostAddresses(const std::string& name, std::vector<Address>* addresses);
 // Dotted-decimal parsing (kNoAddress when not an address) and formatting.
 std::uint32_t InetAddr(const std::string& dotted);
 std::string InetNtoa(std::uint32_t addr);

@@ -82,7 +82,9 @@ std::string OpenSslText(const char* fallback) {
   return buffer;
 }
 
-bool IsDottedAddress(const std::string& host) { return InetAddr(host) != kNoAddress; }
+// An address literal of either family: checked against the certificate's IP
+// addresses, and sent without brackets.
+bool IsAddressLiteral(const std::string& host) { return ParseAddress(host, nullptr); }
 
 std::string NameText(X509_NAME* name) {
   if (!name) return "";
@@ -131,8 +133,11 @@ int StartTls(int s, const std::string& host, int resume_from, int timeout_ms) {
   BIO* bio = BIO_new(SocketMethod());
   BIO_set_data(bio, stream.get());
   SSL_set_bio(ssl, bio, bio);
-  if (IsDottedAddress(host)) {
-    X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(ssl), host.c_str());
+  if (IsAddressLiteral(host)) {
+    Address literal;
+    ParseAddress(host, &literal);
+    literal.scope_id = 0;
+    X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(ssl), AddressText(literal).c_str());
   } else {
     SSL_set_tlsext_host_name(ssl, host.c_str());
     SSL_set1_host(ssl, host.c_str());
