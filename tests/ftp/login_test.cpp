@@ -11,6 +11,7 @@
 #include "platform/text/format.h"
 #include "settings/program_options.h"
 #include "settings/session_profile.h"
+#include "support/real_servers.h"
 
 using enginetest::EngineTest;
 using ftptest::Dialogue;
@@ -238,6 +239,25 @@ TEST_F(LoginTest, FirewallSiteRejectingTheUserQuits) {
                         .AwaitClose());
   EXPECT_EQ(Connect(server, L"127.0.0.9"), -1);
   EXPECT_TRUE(LogHas(L"Firewall logon failure, I'm quitting"));
+  Finish(server);
+}
+
+// A firewall typed as an IPv6 address in brackets is reached over ::1; the
+// destination goes to it as typed.
+TEST_F(LoginTest, FirewallHostMayBeAnIpv6Literal) {
+  std::string why;
+  if (!ftptest::LoopbackV6Available(&why)) GTEST_SKIP() << why;
+  session_profile.UseGateway = 1;
+  session_profile.GateType = 2;
+  session_profile.GateHost = L"[::1]";
+  ScriptedFtpServer server("::1");
+  server.AddSession(Dialogue()
+                        .Reply("220 proxy")
+                        .Expect("USER [::1]").Reply("220 destination here")
+                        .Expect("USER joe").Reply("230 in")
+                        .AwaitClose());
+  EXPECT_NE(Connect(server, L"[::1]"), -1) << DumpLog();
+  EXPECT_TRUE(LogHas(text::Format(L"Connected to ::1 port %u", server.port()))) << DumpLog();
   Finish(server);
 }
 
