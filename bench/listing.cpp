@@ -17,8 +17,8 @@
 #include "local/device_root.h"
 #include "local/file_lists.h"
 #include "local/test_dialog.h"
-#include "settings/program_options.h"
-#include "settings/session_profile.h"
+#include "state/program_options.h"
+#include "state/session_profile.h"
 
 namespace {
 

@@ -25,9 +25,9 @@
 #include "platform/ui/ui.h"
 #include "resources/dialogs.h"
 #include "resources/ids.h"
-#include "settings/program_options.h"
-#include "settings/session_profile.h"
-#include "shell/app.h"
+#include "state/app.h"
+#include "state/program_options.h"
+#include "state/session_profile.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 
 #include "platform/headless/headless_driver.h"
 #include "platform/text/encoding.h"
+#include "platform/ui/close_signals.h"
 #include "platform/ui/display_module.h"
 #include "platform/ui/driver.h"
-#include "platform/ui/close_signals.h"
 #include "platform/ui/platform_options.h"
 #include "resources/images.h"
-#include "shell/app.h"
 #include "shell/entry.h"
+#include "state/app.h"
 
 namespace {
 

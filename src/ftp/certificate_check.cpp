@@ -1,11 +1,11 @@
 #include "ftp/certificate_check.h"
 
+#include "ftp/trusted_certificates.h"
 #include "log/log.h"
 #include "platform/text/encoding.h"
 #include "platform/text/format.h"
 #include "platform/ui/platform.h"
-#include "settings/trusted_certificates.h"
-#include "shell/certificate_question.h"
+#include "services/certificate_question.h"
 
 namespace {
 

@@ -2,13 +2,13 @@
 #include <vector>
 
 #include "ftp/connection.h"
-#include "ftp/reply_input.h"
 #include "ftp/pending_socket.h"
+#include "ftp/reply_input.h"
 #include "log/log.h"
 #include "platform/net/sockets.h"
 #include "platform/text/encoding.h"
 #include "platform/threads/threads.h"
-#include "settings/session_profile.h"
+#include "state/session_profile.h"
 
 namespace {
 

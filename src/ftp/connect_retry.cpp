@@ -3,7 +3,7 @@
 #include "ftp/engine_ui.h"
 #include "ftp/login.h"
 #include "log/log.h"
-#include "settings/session_profile.h"
+#include "state/session_profile.h"
 
 int DoConnect(std::wstring_view host) {
   std::uint32_t attempt = 0;

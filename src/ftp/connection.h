@@ -1,7 +1,6 @@
-// The control connection and the engine's shared connection state: the three
-// sockets, the command-in-progress counter, the abort request, the connected flag
-// and the last reply. Sockets are plain ints (-1 closed) so that a stopped worker
-// leaves them for the Abort sequence exactly as they stood.
+// The control connection: opening and closing sockets, sending commands and
+// reading replies. The shared connection state it works on (the sockets, the
+// connected flag, the last reply) is state/connection_state.h.
 #pragma once
 
 #include <atomic>
@@ -13,31 +12,7 @@
 #include "platform/files/device_fs.h"
 #include "platform/net/addresses.h"
 #include "resources/ids.h"
-
-extern int ctrl_skt;    // the control connection, -1 when closed
-extern int data_skt;    // the data connection of the transfer in progress
-extern int listen_skt;  // the listening socket of an active-mode transfer
-// Nonzero while a protocol exchange runs; read by the user-interface thread.
-extern std::atomic<int> in_command;
-// Set by Abort; cleared when a reply line read or a file receive begins.
-extern std::atomic<bool> abort_requested;
-// Logged in on ctrl_skt; written by the worker, read by the user-interface thread.
-extern std::atomic<bool> connected;
-// The server has closed the control connection (end of file, or a 421 reply):
-// nothing more is sent on it, and the session is ended as Disconnect ends it,
-// without QUIT, where that is safe (the end of the worker, Abort, Disconnect).
-extern std::atomic<bool> control_closed;
-// A command has been sent whose reply has not been read whole (a time-out, an
-// Abort, or a preliminary reply read so far).
-extern std::atomic<bool> reply_pending;
-extern int last_reply_code;      // three-digit code of the last reply, 0 for none
-extern std::wstring reply_text;  // the last reply line, trailing LF, CR, spaces removed
-// threads::TickCount() when the last command was sent (the keep-alive's idle time).
-extern std::atomic<unsigned long> last_command_tick;
-// When set, GetReply also appends each line of a reply here.
-extern std::vector<std::wstring>* reply_lines;
-// Dotted form of the address most recently named in a connection log line.
-extern std::wstring address_text;
+#include "state/connection_state.h"
 
 // Limits of the reply reader.
 constexpr int kReplyLineLimit = 4000;    // bytes of one reply line read

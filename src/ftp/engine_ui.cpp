@@ -3,9 +3,9 @@
 #include "platform/text/format.h"
 #include "platform/threads/threads.h"
 #include "platform/ui/ui.h"
-#include "settings/program_options.h"
-#include "shell/app.h"
-#include "shell/busy.h"
+#include "services/busy.h"
+#include "state/app.h"
+#include "state/program_options.h"
 
 void ShowByteCount(int field, std::uint64_t bytes) {
   if (main_dialog == ui::kNoWindow) return;

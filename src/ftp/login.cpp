@@ -3,17 +3,17 @@
 
 #include "ftp/commands.h"
 #include "ftp/connection.h"
+#include "ftp/engine_ui.h"
 #include "ftp/features.h"
 #include "ftp/pending_socket.h"
 #include "ftp/secure_connection.h"
-#include "ftp/engine_ui.h"
 #include "ftp/transfer.h"
-#include "listing/host_types.h"
 #include "log/log.h"
 #include "platform/net/sockets.h"
 #include "platform/ui/platform.h"
-#include "settings/session_profile.h"
-#include "shell/prompts.h"
+#include "services/prompts.h"
+#include "state/host_type.h"
+#include "state/session_profile.h"
 
 namespace {
 

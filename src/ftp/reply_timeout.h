@@ -3,7 +3,7 @@
 // as the default 65 seconds, as the connection dialog reads it.
 #pragma once
 
-#include "settings/session_profile.h"
+#include "state/session_profile.h"
 
 inline int ReplyTimeoutMs() {
   const unsigned seconds = session_profile.Timeout == 0 ? 65u : session_profile.Timeout;

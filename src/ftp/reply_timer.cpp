@@ -1,11 +1,11 @@
 // Timer kReplyTimerId of the main window stands for the reply time-out. It only informs:
 // the reply reader enforces the time-out itself.
 #include "ftp/connection.h"
+#include "ftp/reply_timeout.h"
 #include "log/log.h"
 #include "platform/ui/ui.h"
-#include "ftp/reply_timeout.h"
 #include "resources/ids.h"
-#include "shell/app.h"
+#include "state/app.h"
 
 void ArmReplyTimer() {
   if (main_window == ui::kNoWindow) return;

@@ -10,8 +10,8 @@
 #include "log/log.h"
 #include "platform/net/tls.h"
 #include "platform/text/encoding.h"
-#include "script/ras.h"
-#include "settings/session_profile.h"
+#include "state/connection_state.h"
+#include "state/session_profile.h"
 
 namespace {
 

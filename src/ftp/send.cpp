@@ -9,7 +9,7 @@
 #include "log/log.h"
 #include "platform/net/sockets.h"
 #include "platform/threads/threads.h"
-#include "script/ras.h"
+#include "state/connection_state.h"
 
 namespace {
 

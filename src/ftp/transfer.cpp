@@ -11,7 +11,7 @@
 #include "log/log.h"
 #include "platform/net/sockets.h"
 #include "platform/text/format.h"
-#include "settings/program_options.h"
+#include "state/program_options.h"
 
 namespace {
 

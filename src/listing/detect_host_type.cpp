@@ -7,8 +7,8 @@
 #include "log/log.h"
 #include "platform/ui/controls.h"
 #include "resources/ids.h"
-#include "settings/session_profile.h"
-#include "shell/app.h"
+#include "state/app.h"
+#include "state/session_profile.h"
 
 namespace {
 

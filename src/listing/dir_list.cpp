@@ -6,8 +6,8 @@
 #include <string>
 
 #include "ftp/commands.h"
-#include "ftp/features.h"
 #include "ftp/connection.h"
+#include "ftp/features.h"
 #include "ftp/transfer.h"
 #include "listing/host_types.h"
 #include "listing/parsers.h"
@@ -16,9 +16,9 @@
 #include "platform/files/device_fs.h"
 #include "platform/ui/controls.h"
 #include "resources/ids.h"
-#include "settings/program_options.h"
-#include "settings/session_profile.h"
-#include "shell/app.h"
+#include "state/app.h"
+#include "state/program_options.h"
+#include "state/session_profile.h"
 
 std::wstring remote_cwd;
 

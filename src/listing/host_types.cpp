@@ -1,4 +1,4 @@
-// The host-type table and the state of the current connection.
+// The host-type table.
 #include "listing/host_types.h"
 
 const std::wstring_view host_type_names[kHostTypeCount] = {
@@ -21,12 +21,6 @@ const std::wstring_view host_type_names[kHostTypeCount] = {
     L"Windows NT - Software Innovations",
     L"OS2 PC Type L8",
 };
-
-bool host_type_detected = false;
-bool can_mkd = false;
-bool can_rmd = false;
-bool can_rnfr = false;
-bool can_dele = false;
 
 std::wstring_view HostTypeName(std::int32_t type) {
   // A stored Type out of range is read with the UNIX rules, like Auto Detect.

@@ -4,8 +4,8 @@
 #include "local/file_lists.h"
 #include "log/log.h"
 #include "resources/ids.h"
-#include "settings/session_profile.h"
-#include "shell/app.h"
+#include "state/app.h"
+#include "state/session_profile.h"
 
 void ParseListingLine(std::wstring_view line, std::int32_t type) {
   ParsedLine parsed = ParseLine(line, type);

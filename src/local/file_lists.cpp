@@ -9,7 +9,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/window.h"
 #include "resources/ids.h"
-#include "settings/program_options.h"
+#include "state/program_options.h"
 
 int local_dirs_widest = 0;
 int remote_dirs_widest = 0;

@@ -7,8 +7,8 @@
 #include "platform/text/format.h"
 #include "platform/ui/controls.h"
 #include "resources/ids.h"
-#include "settings/program_options.h"
-#include "shell/app.h"
+#include "state/app.h"
+#include "state/program_options.h"
 
 namespace {
 

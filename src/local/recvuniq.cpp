@@ -8,7 +8,7 @@
 #include "log/log.h"
 #include "platform/files/device_fs.h"
 #include "platform/text/format.h"
-#include "settings/program_options.h"
+#include "state/program_options.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 #include <optional>
 #include <string>
 
-#include "ftp/connection.h"
 #include "log/debug_line_store.h"
 #include "platform/ui/driver.h"
 #include "platform/ui/ui.h"
 #include "resources/ids.h"
 #include "resources/images.h"
-#include "shell/app.h"
+#include "state/app.h"
+#include "state/connection_state.h"
 
 namespace {
 

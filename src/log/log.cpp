@@ -3,16 +3,16 @@
 #include <atomic>
 #include <mutex>
 
-#include "ftp/socket_errors.h"
 #include "log/debug_window.h"
 #include "log/log_internal.h"
+#include "log/socket_errors.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/platform.h"
 #include "platform/ui/window.h"
 #include "resources/ids.h"
-#include "settings/program_options.h"
-#include "shell/app.h"
+#include "state/app.h"
+#include "state/program_options.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "operations/tree_state.h"
 #include "platform/ui/controls.h"
-#include "shell/app.h"
+#include "state/app.h"
 
 std::wstring FileRowName(int list_id, int row) {
   std::wstring name = ui::ListViewItemText(main_dialog, list_id, row, 0);

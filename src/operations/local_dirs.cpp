@@ -10,8 +10,8 @@
 #include "platform/files/device_fs.h"
 #include "platform/ui/controls.h"
 #include "resources/ids.h"
-#include "shell/app.h"
-#include "shell/prompts.h"
+#include "services/prompts.h"
+#include "state/app.h"
 
 namespace {
 

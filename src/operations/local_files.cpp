@@ -7,8 +7,8 @@
 #include "platform/files/device_fs.h"
 #include "platform/ui/controls.h"
 #include "resources/ids.h"
-#include "shell/app.h"
-#include "shell/prompts.h"
+#include "services/prompts.h"
+#include "state/app.h"
 
 void LocalView() {
   if (ui::ListViewSelCount(main_dialog, IDC_LOCAL_FILES) == 0) return;

@@ -12,8 +12,8 @@
 #include "operations/transfer_steps.h"
 #include "platform/ui/controls.h"
 #include "resources/ids.h"
-#include "shell/app.h"
-#include "shell/busy.h"
+#include "services/busy.h"
+#include "state/app.h"
 
 void ReceiveSelectedFiles() {
   ui::SetDlgItemText(main_dialog, IDC_STATUS_OPERATION, L"");

@@ -13,9 +13,9 @@
 #include "platform/text/format.h"
 #include "platform/ui/controls.h"
 #include "resources/ids.h"
-#include "settings/program_options.h"
-#include "shell/app.h"
-#include "shell/prompts.h"
+#include "services/prompts.h"
+#include "state/app.h"
+#include "state/program_options.h"
 
 namespace {
 

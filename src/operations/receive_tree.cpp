@@ -16,8 +16,8 @@
 #include "platform/files/device_fs.h"
 #include "platform/ui/controls.h"
 #include "resources/ids.h"
-#include "shell/app.h"
-#include "shell/busy.h"
+#include "services/busy.h"
+#include "state/app.h"
 
 namespace {
 

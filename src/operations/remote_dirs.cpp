@@ -8,9 +8,9 @@
 #include "operations/remote_ops.h"
 #include "platform/ui/controls.h"
 #include "resources/ids.h"
-#include "shell/app.h"
-#include "shell/busy.h"
-#include "shell/prompts.h"
+#include "services/busy.h"
+#include "services/prompts.h"
+#include "state/app.h"
 
 void RemoteChDir() {
   const int n = ui::ListBoxSelCount(main_dialog, IDC_REMOTE_DIRS);

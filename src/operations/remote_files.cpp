@@ -10,10 +10,9 @@
 #include "operations/remote_ops.h"
 #include "platform/text/format.h"
 #include "platform/ui/controls.h"
-#include "shell/app.h"
-#include "shell/busy.h"
-#include "shell/main_dialog.h"
-#include "shell/prompts.h"
+#include "services/busy.h"
+#include "services/prompts.h"
+#include "state/app.h"
 
 void RemoteDelete() {
   const int n = ui::ListViewSelCount(main_dialog, IDC_REMOTE_FILES);

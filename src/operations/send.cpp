@@ -7,14 +7,14 @@
 #include "local/file_lists.h"
 
 #include "listing/dir_list.h"
+#include "local/local_dir.h"
 #include "operations/list_names.h"
 #include "operations/local_side.h"
 #include "operations/transfer_steps.h"
 #include "platform/ui/controls.h"
 #include "resources/ids.h"
-#include "shell/app.h"
-#include "shell/busy.h"
-#include "local/local_dir.h"
+#include "services/busy.h"
+#include "state/app.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
 #include "ftp/connection.h"
 #include "ftp/transfer.h"
 #include "log/log.h"
-#include "platform/files/device_fs.h"
 #include "operations/transfer_steps.h"
+#include "platform/files/device_fs.h"
 #include "platform/text/format.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/window.h"
 #include "resources/ids.h"
-#include "settings/program_options.h"
-#include "shell/app.h"
-#include "shell/prompts.h"
+#include "services/prompts.h"
+#include "state/app.h"
+#include "state/program_options.h"
 
 FileStep SendOneFile(const std::wstring& directory, const std::wstring& name, unsigned p,
                      unsigned n) {

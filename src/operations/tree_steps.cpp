@@ -6,7 +6,7 @@
 #include "listing/dir_list.h"
 #include "log/log.h"
 #include "operations/tree_state.h"
-#include "shell/busy.h"
+#include "services/busy.h"
 
 void TreeDirList() {
   // Put the count back to what it was rather than subtracting one: a listing

@@ -1,6 +1,6 @@
 #include "operations/local_ops.h"
 #include "platform/process/process.h"
-#include "settings/program_options.h"
+#include "state/program_options.h"
 
 void RunViewer(std::wstring_view path) {
   process::StartProgram(program_options.Viewer, path);

@@ -10,9 +10,8 @@
 #include "platform/ui/ui.h"
 #include "resources/ids.h"
 #include "script/script.h"
-#include "shell/app.h"
+#include "state/app.h"
 
-std::atomic<std::uintptr_t> ras_connection{0};
 long last_ras_state = -1;
 
 namespace {

@@ -6,11 +6,8 @@
 #include <string>
 
 #include "platform/ui/types.h"
+#include "state/connection_state.h"
 
-// Non-zero while a real dial-up link (mobile broadband, PPP, a phone-book entry
-// marked as such) that this program brought up is open. Written on the
-// user-interface thread; the worker reads it to pace its sends.
-extern std::atomic<std::uintptr_t> ras_connection;
 // The state the last notification reported; -1 after a failure and before a
 // dial's first notification.
 extern long last_ras_state;

@@ -1,9 +1,10 @@
 // CONNECT's session set-up.
 #include "log/log.h"
 #include "script/script_workers.h"
-#include "settings/program_options.h"
 #include "settings/session_dialog.h"
-#include "settings/session_profile.h"
+#include "settings/sessions.h"
+#include "state/program_options.h"
+#include "state/session_profile.h"
 
 void SetUpScriptConnect(const std::wstring& name, const std::wstring& user, const std::wstring& password) {
   // Nothing of the session used before carries over: type, port, time-out,

@@ -20,9 +20,9 @@
 #include "script/script_file.h"
 #include "script/script_reader.h"
 #include "script/script_workers.h"
-#include "settings/program_options.h"
-#include "shell/app.h"
-#include "shell/busy.h"
+#include "services/busy.h"
+#include "state/app.h"
+#include "state/program_options.h"
 
 bool script_running = false;
 

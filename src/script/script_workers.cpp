@@ -14,11 +14,11 @@
 #include "platform/text/format.h"
 #include "platform/ui/ui.h"
 #include "resources/ids.h"
+#include "services/busy.h"
 #include "settings/connect_dialog.h"
-#include "settings/program_options.h"
-#include "settings/session_profile.h"
-#include "shell/app.h"
-#include "shell/busy.h"
+#include "state/app.h"
+#include "state/program_options.h"
+#include "state/session_profile.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "resources/dialogs.h"
 #include "settings/connect_dialog.h"
 #include "settings/session_dialog.h"
-#include "settings/session_profile.h"
+#include "state/session_profile.h"
 
 namespace {
 

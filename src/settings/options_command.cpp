@@ -2,9 +2,10 @@
 #include "local/file_lists.h"
 #include "platform/ui/ui.h"
 #include "resources/ids.h"
+#include "settings/options.h"
 #include "settings/options_command.h"
-#include "settings/program_options.h"
-#include "shell/app.h"
+#include "state/app.h"
+#include "state/program_options.h"
 
 void RunOptionsCommand(ui::Hwnd main_dialog) {
   const bool sorted_before = program_options.sort_by_name != 0;

@@ -7,8 +7,9 @@
 #include "platform/ui/ui.h"
 #include "resources/ids.h"
 #include "settings/dialog_numbers.h"
-#include "settings/program_options.h"
-#include "settings/trans_size.h"
+#include "settings/options.h"
+#include "state/program_options.h"
+#include "state/trans_size.h"
 
 namespace {
 

@@ -5,7 +5,8 @@
 #include <string>
 
 #include "platform/text/encoding.h"
-#include "settings/session_profile.h"
+#include "settings/sessions.h"
+#include "state/session_profile.h"
 
 namespace {
 

@@ -5,13 +5,11 @@
 
 #include "log/log.h"
 #include "platform/registry/registry.h"
-#include "settings/program_options.h"
-#include "settings/registry_keys.h"
-#include "settings/session_profile.h"
-#include "settings/trans_size.h"
-
-ProgramOptions program_options;
-bool large_screen = true;
+#include "services/registry_keys.h"
+#include "settings/options.h"
+#include "state/program_options.h"
+#include "state/session_profile.h"
+#include "state/trans_size.h"
 
 namespace {
 

@@ -1,7 +1,8 @@
 // The one-time choice between the large- and the small-screen dialogs.
 #include "platform/ui/window.h"
 #include "resources/dialogs.h"
-#include "settings/program_options.h"
+#include "settings/options.h"
+#include "state/program_options.h"
 
 namespace {
 

@@ -3,12 +3,13 @@
 
 #include "listing/host_types.h"
 #include "platform/ui/ui.h"
+#include "services/prompts.h"
 #include "settings/connect_dialog.h"
 #include "settings/dialog_numbers.h"
-#include "settings/program_options.h"
 #include "settings/session_dialog.h"
-#include "settings/session_profile.h"
-#include "shell/prompts.h"
+#include "settings/sessions.h"
+#include "state/program_options.h"
+#include "state/session_profile.h"
 
 namespace {
 

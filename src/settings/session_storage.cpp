@@ -6,10 +6,9 @@
 
 #include "log/log.h"
 #include "platform/registry/registry.h"
-#include "settings/registry_keys.h"
-#include "settings/session_profile.h"
-
-SessionProfile session_profile;
+#include "services/registry_keys.h"
+#include "settings/sessions.h"
+#include "state/session_profile.h"
 
 namespace {
 

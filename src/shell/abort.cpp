@@ -12,10 +12,10 @@
 #include "operations/remote_ops.h"
 #include "platform/ui/ui.h"
 #include "script/script.h"
+#include "services/busy.h"
 #include "settings/connect_dialog.h"
-#include "shell/app.h"
-#include "shell/busy.h"
 #include "shell/main_dialog.h"
+#include "state/app.h"
 
 TransferFilesClosed EndCutTransfer() {
   ReplyWaitBound bound(kCutShortReplyBoundMs);

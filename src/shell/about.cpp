@@ -6,7 +6,7 @@
 #include "platform/text/encoding.h"
 #include "platform/text/format.h"
 #include "platform/ui/dialogs.h"
-#include "shell/app.h"
+#include "state/app.h"
 
 namespace {
 

@@ -14,16 +14,16 @@
 #include "operations/send.h"
 #include "operations/tree_state.h"
 #include "platform/ui/ui.h"
+#include "script/script.h"
+#include "services/busy.h"
 #include "settings/connect_dialog.h"
 #include "settings/options_command.h"
-#include "settings/program_options.h"
 #include "shell/abort.h"
 #include "shell/about.h"
-#include "shell/app.h"
-#include "shell/busy.h"
 #include "shell/main_dialog.h"
 #include "shell/main_window.h"
-#include "script/script.h"
+#include "state/app.h"
+#include "state/program_options.h"
 
 namespace {
 

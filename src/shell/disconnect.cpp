@@ -9,12 +9,13 @@
 #include "platform/ui/platform.h"
 #include "platform/ui/ui.h"
 #include "script/script.h"
+#include "services/busy.h"
 #include "settings/connect_dialog.h"
-#include "settings/program_options.h"
+#include "settings/options.h"
 #include "shell/abort.h"
-#include "shell/app.h"
-#include "shell/busy.h"
 #include "shell/main_dialog.h"
+#include "state/app.h"
+#include "state/program_options.h"
 
 namespace {
 

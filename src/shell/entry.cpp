@@ -3,27 +3,28 @@
 #include <cstdint>
 #include <string>
 
-#include "ftp/socket_errors.h"
 #include "local/local_dir.h"
 #include "log/log.h"
+#include "log/socket_errors.h"
 #include "platform/files/device_fs.h"
 #include "platform/files/size_limit.h"
 #include "platform/net/sockets.h"
 #include "platform/registry/registry.h"
 #include "platform/text/encoding.h"
-#include "platform/ui/ui.h"
 #include "platform/ui/platform.h"
+#include "platform/ui/ui.h"
 #include "resources/ids.h"
 #include "resources/images.h"
-#include "settings/program_options.h"
-#include "shell/app.h"
-#include "shell/start_failures.h"
 #include "script/script.h"
+#include "settings/options.h"
 #include "shell/command_bar_setup.h"
 #include "shell/command_line.h"
 #include "shell/main_window.h"
 #include "shell/message_loop.h"
 #include "shell/shutdown.h"
+#include "shell/start_failures.h"
+#include "state/app.h"
+#include "state/program_options.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include "platform/ui/ui.h"
 #include "resources/ids.h"
 #include "script/script.h"
+#include "services/busy.h"
 #include "settings/connect_dialog.h"
-#include "settings/program_options.h"
-#include "shell/app.h"
-#include "shell/busy.h"
+#include "state/app.h"
+#include "state/program_options.h"
 
 void KeepAliveConnectionShown(bool is_connected) {
   if (main_window == ui::kNoWindow) return;

@@ -7,16 +7,15 @@
 #include "log/debug_window.h"
 #include "log/log.h"
 #include "platform/ui/ui.h"
-#include "settings/program_options.h"
+#include "services/busy.h"
+#include "settings/options.h"
 #include "shell/abort.h"
-#include "shell/app.h"
-#include "shell/busy.h"
 #include "shell/commands.h"
+#include "shell/keep_alive.h"
 #include "shell/pane_drop.h"
 #include "shell/scroll.h"
-
-std::wstring listing_file_path;
-std::wstring view_file_path;
+#include "state/app.h"
+#include "state/program_options.h"
 
 namespace {
 
@@ -28,6 +27,9 @@ void SetupMainDialog(ui::Hwnd dialog) {
   LoadOptions();
   // On a desktop the point of "-d" is to see the window: it is shown.
   if (debug_window_requested && CreateDebugWindow(0) != 0) OpenDebugWindow();
+  // The shell's parts of a worker's end and of the connected state.
+  SetWorkerEndStep(EndSessionClosedByServer);
+  SetConnectedStateStep(KeepAliveConnectionShown);
   SetupFileColumns(dialog, IDC_LOCAL_FILES);
   SetupFileColumns(dialog, IDC_REMOTE_FILES);
   ShowConnectedState(false);

@@ -7,9 +7,5 @@
 #include "platform/ui/types.h"
 #include "resources/ids.h"
 
-// The two temporary files; set by SetupMainDialog.
-extern std::wstring listing_file_path;  // "\Temp\CorvaneDIR.tmp.txt"
-extern std::wstring view_file_path;     // "\Temp\CorvaneDSP.tmp.txt"
-
 ui::LResult MainDlgProc(ui::Hwnd dialog, unsigned msg, ui::WParam wparam, ui::LParam lparam);
 void SetupMainDialog(ui::Hwnd dialog);

@@ -9,11 +9,12 @@
 #include "platform/ui/ui.h"
 #include "script/ras.h"
 #include "script/script.h"
-#include "settings/program_options.h"
-#include "shell/app.h"
+#include "settings/options.h"
 #include "shell/keep_alive.h"
 #include "shell/main_dialog.h"
 #include "shell/menu_state.h"
+#include "state/app.h"
+#include "state/program_options.h"
 
 void StartHelp() { process::StartProgram(L"PegHelp.exe", L"Corvane.htc"); }
 

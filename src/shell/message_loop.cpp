@@ -8,9 +8,15 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/window.h"
-#include "shell/app.h"
-#include "shell/busy.h"
+#include "services/busy.h"
 #include "shell/main_dialog.h"
+#include "state/app.h"
+
+bool StartPatternBoxWorker(ui::Hwnd pattern_box) {
+  // A key still queued when the main dialog has gone starts nothing.
+  if (main_dialog == ui::kNoWindow) return false;
+  return StartWorker(RemoteRefresh, pattern_box, ui::VK_RETURN);
+}
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "ftp/connection.h"
 #include "platform/ui/ui.h"
-#include "shell/busy.h"
+#include "services/busy.h"
 #include "shell/main_dialog.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "platform/ui/ui.h"
-#include "settings/program_options.h"
-#include "shell/app.h"
+#include "state/app.h"
+#include "state/program_options.h"
 
 int scroll_pos = 0;
 

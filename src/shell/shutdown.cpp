@@ -8,9 +8,9 @@
 #include "platform/ui/window.h"
 #include "script/ras.h"
 #include "script/script.h"
-#include "shell/app.h"
-#include "shell/start_failures.h"
 #include "shell/main_dialog.h"
+#include "shell/start_failures.h"
+#include "state/app.h"
 
 namespace {
 

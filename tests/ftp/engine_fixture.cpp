@@ -18,10 +18,10 @@
 #include "platform/threads/threads.h"
 #include "platform/ui/null_driver.h"
 #include "platform/ui/input.h"
-#include "platform/ui/ui.h"
 #include "platform/ui/platform.h"
-#include "settings/program_options.h"
-#include "settings/session_profile.h"
+#include "platform/ui/ui.h"
+#include "state/program_options.h"
+#include "state/session_profile.h"
 
 namespace enginetest {
 namespace {

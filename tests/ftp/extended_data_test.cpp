@@ -12,7 +12,7 @@
 #include "ftp/transfer.h"
 #include "platform/text/encoding.h"
 #include "platform/text/format.h"
-#include "settings/program_options.h"
+#include "state/program_options.h"
 #include "support/real_servers.h"
 
 using enginetest::EngineTest;

@@ -9,7 +9,7 @@
 #include "platform/net/sockets.h"
 #include "platform/text/encoding.h"
 #include "platform/text/format.h"
-#include "settings/session_profile.h"
+#include "state/session_profile.h"
 #include "support/real_servers.h"
 
 using enginetest::EngineTest;

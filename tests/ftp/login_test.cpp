@@ -9,8 +9,8 @@
 #include "ftp/transfer.h"
 #include "listing/host_types.h"
 #include "platform/text/format.h"
-#include "settings/program_options.h"
-#include "settings/session_profile.h"
+#include "state/program_options.h"
+#include "state/session_profile.h"
 #include "support/real_servers.h"
 
 using enginetest::EngineTest;

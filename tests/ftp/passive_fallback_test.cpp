@@ -9,7 +9,7 @@
 #include "ftp/connection.h"
 #include "ftp/login.h"
 #include "ftp/transfer.h"
-#include "settings/session_profile.h"
+#include "state/session_profile.h"
 
 using enginetest::EngineTest;
 using ftptest::Dialogue;

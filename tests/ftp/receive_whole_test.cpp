@@ -14,7 +14,7 @@
 #include "ftp/connection.h"
 #include "ftp/transfer.h"
 #include "platform/files/size_limit.h"
-#include "settings/program_options.h"
+#include "state/program_options.h"
 
 using enginetest::EngineTest;
 using ftptest::Dialogue;

@@ -8,7 +8,7 @@
 #include "engine_fixture.h"
 #include "ftp/commands.h"
 #include "ftp/connection.h"
-#include "settings/session_profile.h"
+#include "state/session_profile.h"
 
 using enginetest::EngineTest;
 using ftptest::Dialogue;

@@ -14,8 +14,8 @@
 #include "ftp/connection.h"
 #include "ftp/reply_input.h"
 #include "ftp/transfer.h"
-#include "settings/program_options.h"
-#include "settings/session_profile.h"
+#include "state/program_options.h"
+#include "state/session_profile.h"
 
 using enginetest::EngineTest;
 using ftptest::Dialogue;

@@ -10,8 +10,8 @@
 #include "ftp/connection.h"
 #include "platform/threads/threads.h"
 #include "platform/ui/ui.h"
-#include "settings/session_profile.h"
-#include "shell/app.h"
+#include "state/app.h"
+#include "state/session_profile.h"
 
 using enginetest::EngineTest;
 using ftptest::Dialogue;

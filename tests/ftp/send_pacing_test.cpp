@@ -10,7 +10,7 @@
 #include "ftp/connection.h"
 #include "platform/net/sockets.h"
 #include "script/ras.h"
-#include "settings/program_options.h"
+#include "state/program_options.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <thread>
 
-#include "ftp/socket_errors.h"
+#include "log/socket_errors.h"
 
 namespace {
 

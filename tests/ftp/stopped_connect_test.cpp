@@ -14,7 +14,7 @@
 #include "ftp/login.h"
 #include "platform/net/sockets.h"
 #include "platform/threads/threads.h"
-#include "settings/session_profile.h"
+#include "state/session_profile.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "engine_fixture.h"
 #include "ftp/connection.h"
 #include "ftp/login.h"
-#include "settings/session_profile.h"
+#include "state/session_profile.h"
 
 using enginetest::EngineTest;
 using ftptest::Dialogue;

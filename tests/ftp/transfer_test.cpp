@@ -14,8 +14,8 @@
 #include "local/local_dir.h"
 #include "platform/net/sockets.h"
 #include "platform/threads/threads.h"
-#include "settings/program_options.h"
-#include "settings/session_profile.h"
+#include "state/program_options.h"
+#include "state/session_profile.h"
 
 using enginetest::EngineTest;
 using ftptest::Dialogue;

@@ -32,9 +32,9 @@
 #include "platform/text/encoding.h"
 #include "platform/threads/threads.h"
 #include "platform/ui/null_driver.h"
-#include "settings/program_options.h"
-#include "settings/session_profile.h"
 #include "shell/abort.h"
+#include "state/program_options.h"
+#include "state/session_profile.h"
 #include "support/real_servers.h"
 #include "support/test_certificates.h"
 

@@ -11,9 +11,9 @@
 #include "listing/host_types.h"
 #include "local/device_root.h"
 #include "local/test_dialog.h"
+#include "state/program_options.h"
+#include "state/session_profile.h"
 #include "support/scripted_ftp_server.h"
-#include "settings/program_options.h"
-#include "settings/session_profile.h"
 
 class ScriptedListing : public ::testing::Test {
  protected:

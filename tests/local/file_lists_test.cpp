@@ -6,7 +6,7 @@
 #include "local/file_lists.h"
 #include "platform/ui/driver.h"
 #include "platform/ui/input.h"
-#include "settings/program_options.h"
+#include "state/program_options.h"
 #include "test_dialog.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "device_root.h"
 #include "local/local_dir.h"
-#include "settings/program_options.h"
+#include "state/program_options.h"
 #include "test_dialog.h"
 
 namespace {

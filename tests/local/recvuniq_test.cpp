@@ -6,7 +6,7 @@
 
 #include "device_root.h"
 #include "local/recvuniq.h"
-#include "settings/program_options.h"
+#include "state/program_options.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "platform/ui/ui.h"
 #include "resources/dialogs.h"
 #include "resources/ids.h"
-#include "shell/app.h"
+#include "state/app.h"
 
 class TestDialog {
  public:

@@ -20,8 +20,8 @@
 #include "platform/ui/null_driver.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_fixture.h"
-#include "settings/program_options.h"
-#include "shell/app.h"
+#include "state/app.h"
+#include "state/program_options.h"
 
 namespace {
 

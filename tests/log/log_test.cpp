@@ -13,7 +13,7 @@
 #include "log/log_internal.h"
 #include "log/status_history.h"
 #include "platform/text/encoding.h"
-#include "settings/program_options.h"
+#include "state/program_options.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "ops_fixture.h"
 #include "platform/ui/ui.h"
 #include "resources/ids.h"
-#include "settings/program_options.h"
-#include "shell/app.h"
+#include "state/app.h"
+#include "state/program_options.h"
 
 namespace opstest {
 namespace {

@@ -19,8 +19,8 @@
 #include "platform/text/encoding.h"
 #include "platform/ui/ui.h"
 #include "resources/ids.h"
-#include "settings/session_profile.h"
-#include "shell/app.h"
+#include "state/app.h"
+#include "state/session_profile.h"
 #include "support/real_servers.h"
 
 namespace opstest {

@@ -15,7 +15,7 @@
 #include "platform/text/encoding.h"
 #include "platform/ui/ui.h"
 #include "resources/ids.h"
-#include "shell/app.h"
+#include "state/app.h"
 
 namespace opstest {
 namespace {

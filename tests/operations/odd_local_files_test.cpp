@@ -22,7 +22,7 @@
 #include "ops_fixture.h"
 #include "platform/ui/ui.h"
 #include "resources/ids.h"
-#include "shell/app.h"
+#include "state/app.h"
 
 namespace opstest {
 namespace {

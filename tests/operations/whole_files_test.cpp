@@ -13,18 +13,18 @@
 
 #include "ftp/connection.h"
 #include "ftp/login.h"
-#include "listing/host_types.h"
-#include "resources/ids.h"
-#include "settings/session_profile.h"
 #include "ftp/transfer.h"
 #include "listing/dir_list.h"
+#include "listing/host_types.h"
 #include "local/local_dir.h"
 #include "operations/receive.h"
 #include "operations/tree_state.h"
 #include "ops_fixture.h"
 #include "platform/files/device_fs.h"
 #include "platform/ui/ui.h"
-#include "shell/app.h"
+#include "resources/ids.h"
+#include "state/app.h"
+#include "state/session_profile.h"
 
 namespace opstest {
 namespace {

@@ -12,7 +12,8 @@
 #include <thread>
 
 #include "platform/text/encoding.h"
-#include "settings/session_profile.h"
+#include "settings/sessions.h"
+#include "state/session_profile.h"
 
 namespace scripttest {
 

@@ -17,8 +17,8 @@
 #include "resources/dialogs.h"
 #include "resources/ids.h"
 #include "settings_fixture.h"
-#include "shell/app.h"
 #include "shell/commands.h"
+#include "state/app.h"
 
 class DialogTest : public SettingsTest {
  protected:

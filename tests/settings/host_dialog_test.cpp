@@ -7,8 +7,8 @@
 #include "dialog_fixture.h"
 #include "ftp/connection.h"
 #include "listing/host_types.h"
+#include "services/registry_keys.h"
 #include "settings/connect_dialog.h"
-#include "settings/registry_keys.h"
 
 namespace {
 

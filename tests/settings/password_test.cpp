@@ -3,7 +3,8 @@
 
 #include <string>
 
-#include "settings/session_profile.h"
+#include "settings/sessions.h"
+#include "state/session_profile.h"
 
 namespace {
 

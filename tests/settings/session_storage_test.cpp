@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "settings/registry_keys.h"
+#include "services/registry_keys.h"
 #include "settings_fixture.h"
 
 namespace {

@@ -8,8 +8,10 @@
 #include <unistd.h>
 
 #include "platform/registry/registry.h"
-#include "settings/program_options.h"
-#include "settings/session_profile.h"
+#include "settings/options.h"
+#include "settings/sessions.h"
+#include "state/program_options.h"
+#include "state/session_profile.h"
 
 class SettingsTest : public ::testing::Test {
  protected:

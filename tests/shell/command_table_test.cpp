@@ -6,11 +6,11 @@
 #include "ftp/connection.h"
 #include "platform/ui/ui.h"
 #include "resources/ids.h"
-#include "settings/program_options.h"
-#include "shell/app.h"
-#include "shell/busy.h"
+#include "services/busy.h"
 #include "shell/menu_state.h"
 #include "shell_fixture.h"
+#include "state/app.h"
+#include "state/program_options.h"
 
 namespace {
 

@@ -16,10 +16,10 @@
 #include "platform/ui/kernel_testing.h"
 #include "platform/ui/ui.h"
 #include "resources/dialogs.h"
-#include "settings/program_options.h"
+#include "services/prompts.h"
 #include "shell/about.h"
-#include "shell/app.h"
-#include "shell/prompts.h"
+#include "state/app.h"
+#include "state/program_options.h"
 
 namespace {
 

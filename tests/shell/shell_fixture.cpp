@@ -20,13 +20,13 @@
 #include "platform/ui/ui.h"
 #include "resources/dialogs.h"
 #include "resources/menu.h"
+#include "services/busy.h"
 #include "settings/connect_dialog.h"
-#include "settings/program_options.h"
-#include "settings/session_profile.h"
-#include "shell/app.h"
-#include "shell/busy.h"
 #include "shell/main_dialog.h"
 #include "shell/scroll.h"
+#include "state/app.h"
+#include "state/program_options.h"
+#include "state/session_profile.h"
 
 namespace shelltest {
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/certificate_question.h"
+#include "services/certificate_question.h"
 
 #include <memory>
 #include <string>
@@ -6,8 +6,8 @@
 #include "platform/ui/ui.h"
 #include "resources/dialogs.h"
 #include "resources/ids.h"
-#include "settings/program_options.h"
-#include "shell/app.h"
+#include "state/app.h"
+#include "state/program_options.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ftp/socket_errors.h"
+#include "log/socket_errors.h"
 
 #include <string>
 

@@ -1,12 +1,12 @@
-#include "shell/prompts.h"
+#include "services/prompts.h"
 
 #include <memory>
 
 #include "platform/ui/ui.h"
 #include "resources/dialogs.h"
 #include "resources/ids.h"
-#include "settings/program_options.h"
-#include "shell/app.h"
+#include "state/app.h"
+#include "state/program_options.h"
 
 thread_local std::wstring prompt_text;
 thread_local std::wstring input_text;

@@ -1,9 +1,8 @@
-#include "shell/busy.h"
+#include "services/busy.h"
 
 #include "platform/ui/ui.h"
-#include "shell/app.h"
-#include "shell/keep_alive.h"
-#include "shell/main_dialog.h"
+#include "resources/ids.h"
+#include "state/app.h"
 
 bool busy = false;
 threads::CriticalSection busy_lock;
@@ -82,8 +81,15 @@ void SetAbortEnabled(bool on) {
   SetBarButton(IDC_ABORT, on);
 }
 
+namespace {
+// Set on the user-interface thread; a worker may show the state.
+std::atomic<ConnectedStateStep> connected_state_step{nullptr};
+}  // namespace
+
+void SetConnectedStateStep(ConnectedStateStep step) { connected_state_step = step; }
+
 void ShowConnectedState(bool is_connected) {
-  KeepAliveConnectionShown(is_connected);
+  if (const ConnectedStateStep step = connected_state_step.load()) step(is_connected);
   EnableControl(IDC_CONNECT, !is_connected);
   EnableControl(IDC_ABORT, is_connected);
   EnableControl(IDC_DISCONNECT, is_connected);

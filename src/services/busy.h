@@ -62,12 +62,16 @@ bool StartWorker(WorkerBody body, ui::Hwnd window, ui::WParam command);
 // thread. Used by Send, Receive and the script runner. On failure clears busy
 // and returns false.
 bool StartWorkerThread(WorkerBody body);
-// The Enter key in the remote pattern box (the message loop calls this): the
-// rules of StartWorker with the box as the window and 13 as the command word,
-// running the remote re-listing.
-bool StartPatternBoxWorker(ui::Hwnd pattern_box);
 // The last step of every worker body, on the worker thread.
 void EndWorker();
+// What the shell adds to these steps from above, set once when the main dialog
+// is set up: the end of a session the server has closed, run by EndWorker first;
+// and the keep-alive's start or stop, run by ShowConnectedState. Each is
+// skipped while unset.
+using WorkerEndStep = void (*)();
+using ConnectedStateStep = void (*)(bool connected);
+void SetWorkerEndStep(WorkerEndStep step);
+void SetConnectedStateStep(ConnectedStateStep step);
 // Ends the running worker at once (cooperatively: it unwinds at its current
 // blocking point and this returns when it has). User-interface thread only.
 void EndWorkerThreadNow();

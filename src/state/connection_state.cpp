@@ -1,4 +1,5 @@
-#include "ftp/connection.h"
+// The one connection state.
+#include "state/connection_state.h"
 
 int ctrl_skt = -1;
 int data_skt = -1;
@@ -13,3 +14,4 @@ std::wstring reply_text;
 std::wstring address_text;
 std::vector<std::wstring>* reply_lines = nullptr;
 std::atomic<unsigned long> last_command_tick{0};
+std::atomic<std::uintptr_t> ras_connection{0};

@@ -1,14 +1,11 @@
 // The one worker thread: its start, its end and its stop.
+#include <atomic>
 #include <chrono>
 #include <thread>
 
 #include "log/log.h"
-#include "operations/remote_ops.h"
 #include "platform/threads/threads.h"
-#include "platform/ui/messages.h"
-#include "shell/abort.h"
-#include "shell/app.h"
-#include "shell/busy.h"
+#include "services/busy.h"
 
 namespace {
 
@@ -52,14 +49,15 @@ bool StartWorker(WorkerBody body, ui::Hwnd window, ui::WParam command) {
   return StartWorkerThread(std::move(body));
 }
 
-bool StartPatternBoxWorker(ui::Hwnd pattern_box) {
-  // A key still queued when the main dialog has gone starts nothing.
-  if (main_dialog == ui::kNoWindow) return false;
-  return StartWorker(RemoteRefresh, pattern_box, ui::VK_RETURN);
-}
+namespace {
+// Set on the user-interface thread, read by the worker.
+std::atomic<WorkerEndStep> worker_end_step{nullptr};
+}  // namespace
+
+void SetWorkerEndStep(WorkerEndStep step) { worker_end_step = step; }
 
 void EndWorker() {
-  EndSessionClosedByServer();
+  if (const WorkerEndStep step = worker_end_step.load()) step();
   SetBusy(false);
   SetAbortEnabled(false);
   worker_thread.handle_open = false;

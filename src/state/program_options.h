@@ -1,12 +1,11 @@
-// The program options, the same for every session.
+// The program options, the same for every session (loaded and saved by the
+// settings, settings/options.h).
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-#include "platform/ui/dialog_template.h"
-#include "platform/ui/types.h"
-#include "settings/trans_size.h"
+#include "state/trans_size.h"
 
 constexpr std::uint32_t kDefaultKeepAlive = 60;
 constexpr std::uint32_t kMaxKeepAlive = 86400;
@@ -38,17 +37,3 @@ struct ProgramOptions {
 extern ProgramOptions program_options;
 // Chosen once at start-up: client height of at least 300 pixels.
 extern bool large_screen;
-
-void LoadOptions();
-void SaveOptions();
-void LoadInstallDir();
-void ChooseScreenLayout(ui::Hwnd main_window);
-// The choices ChooseScreenLayout made: the main dialog template (102 or 202) and
-// the Options dialog (DLG_OPTIONS or DLG_OPTIONS_SM).
-const ui::DialogTemplate& MainDialogTemplate();
-const ui::DialogTemplate& OptionsDialogTemplate();
-// Shows the Options dialog modally; its result is 1 after OK, 0 after Cancel.
-void ShowOptionsDialog(ui::Hwnd owner);
-// Packs the flags into a "UserFlags" number (only 1 sets a bit) and back.
-std::uint32_t PackUserFlags(const ProgramOptions& options);
-void UnpackUserFlags(std::uint32_t flags, ProgramOptions* options);

@@ -1,11 +1,11 @@
-#include "settings/trusted_certificates.h"
+#include "ftp/trusted_certificates.h"
 
 #include <cwctype>
 
 #include "log/log.h"
 #include "platform/registry/registry.h"
 #include "platform/text/format.h"
-#include "settings/registry_keys.h"
+#include "services/registry_keys.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
-// Process-wide state of the application shell.
+// Process-wide state of the application: its windows, its command line and its
+// temporary files.
 #pragma once
 
 #include <string>
@@ -11,6 +12,9 @@ extern ui::Hwnd main_dialog;   // kNoWindow until WM_CREATEMAINDLG, and after cl
 extern ui::Hwnd command_bar;
 extern std::wstring saved_command_line;  // at most 259 characters
 extern bool debug_window_requested;
+// The two temporary files; set by SetupMainDialog.
+extern std::wstring listing_file_path;  // "\Temp\CorvaneDIR.tmp.txt"
+extern std::wstring view_file_path;     // "\Temp\CorvaneDSP.tmp.txt"
 
 constexpr std::size_t kCommandLineMax = 259;
 // The version text of the identity line and the About box.

@@ -4,7 +4,7 @@
 #include "log/log.h"
 #include "platform/registry/registry.h"
 #include "platform/text/encoding.h"
-#include "settings/registry_keys.h"
+#include "services/registry_keys.h"
 
 std::wstring SessionKey(const std::wstring& name) {
   std::wstring key(kProgramKey);

@@ -1,0 +1,4 @@
+// The one current session.
+#include "state/session_profile.h"
+
+SessionProfile session_profile;
