@@ -9,6 +9,7 @@
 #include "ftp/commands.h"
 #include "ftp/connection.h"
 #include "state/session_profile.h"
+#include "support/thread_state.h"
 
 using enginetest::EngineTest;
 using ftptest::Dialogue;
@@ -130,12 +131,17 @@ TEST_F(ReplyReaderTest, ServerClosingIsReportedAtOnceNotAfterTheTimeOut) {
 
 TEST_F(ReplyReaderTest, AbortRequestDuringTheWaitEndsTheReplyWith421) {
   ScriptedFtpServer server;
-  server.AddSession(Dialogue().Reply("220 hi").Expect("NOOP").Delay(600).Reply("200-ok").AwaitClose());
+  server.AddSession(Dialogue().Reply("220 hi").Expect("NOOP").Gate("noop").Reply("200-ok").AwaitClose());
   server.Start();
   OpenControl(server);
-  std::thread abort([] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  // The abort comes while the server holds the reply back and this thread
+  // waits in the reply's read; then the server answers.
+  const long reader = ftptest::ThisThreadId();
+  std::thread abort([&server, reader] {
+    if (!server.WaitGate("noop")) return;
+    while (in_command.load() < 2 || !ftptest::ThreadSleeping(reader)) std::this_thread::yield();
     abort_requested = true;
+    server.Release("noop");
   });
   EXPECT_EQ(SendCommand(ctrl_skt, L"NOOP"), 4) << DumpLog();
   abort.join();

@@ -231,7 +231,7 @@ TEST_F(ScriptedTest, AbortDuringStorRelistsTheRemoteSide) {
 TEST_F(ScriptedTest, AbortDuringMkdReadsNoAbortReply) {
   WriteBytes(app_.Device() / "Docs" / "a.txt", "alpha");
   Dialogue d = ConnectDialogue("/srv", {});
-  d.Expect("MKD Docs").Delay(3000).Reply("257 \"/srv/Docs\" created");
+  d.Expect("MKD Docs").Gate("mkd").Reply("257 \"/srv/Docs\" created");
   d.AwaitClose();
   StartAndConnect(d);
   ASSERT_TRUE(app_.SelectNames(2120, {"Docs"}));
@@ -240,12 +240,13 @@ TEST_F(ScriptedTest, AbortDuringMkdReadsNoAbortReply) {
   ASSERT_TRUE(app_.WaitIdle(10000, &modal));
   ASSERT_TRUE(modal);
   ASSERT_TRUE(app_.AnswerYes());
-  ASSERT_TRUE(app_.client.WaitForLog("MKD Docs"));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // Abort while the server holds the MKD's reply.
+  ASSERT_TRUE(server_.WaitGate("mkd")) << app_.LogTail();
 
   const int mark = static_cast<int>(app_.Log().size());
   ASSERT_TRUE(app_.Command(2625));
   ASSERT_TRUE(app_.WaitIdle()) << app_.LogTail();
+  server_.Release("mkd");
   EXPECT_GE(app_.FindLogHolding("Remote Operation Aborted", mark), 0) << app_.LogTail();
   EXPECT_EQ(app_.FindLogHolding("Waiting for Abort Response message", mark), -1);
   // The idle layout is back after the tree's busy layout.

@@ -73,7 +73,7 @@ TEST(ScriptRunTest, AStepWaitsForTheOperationTheUserStarted) {
   ftptest::ScriptedFtpServer server;
   Dialogue d = LoggedIn();
   d.Expect("PWD").Reply("257 \"/\" is the current directory");
-  d.Expect("PASV").Pasv().Expect("LIST").Delay(2500).Reply("150 here").AcceptData().DataClose().Reply("226 done");
+  d.Expect("PASV").Pasv().Expect("LIST").Gate("list").Reply("150 here").AcceptData().DataClose().Reply("226 done");
   d.Expect("CWD /sub").Reply("250 ok").Expect("PWD").Reply("257 \"/sub\" is the current directory");
   d.Expect("PASV").Pasv().Expect("LIST").Reply("150 here").AcceptData().DataClose().Reply("226 done");
   server.AddSession(d);
@@ -86,6 +86,10 @@ TEST(ScriptRunTest, AStepWaitsForTheOperationTheUserStarted) {
       << app.Dump();
   ASSERT_TRUE(app.WaitForLog("RAS - Open Port", 20000)) << app.Dump();
   ASSERT_TRUE(App::Ok(app.Request(R"({"op":"key","window":"main_dialog","id":2192,"vk":13})"))) << app.Dump();
+  // The listing is held until the dial is through and the CD is due.
+  ASSERT_TRUE(server.WaitGate("list")) << app.Dump();
+  ASSERT_TRUE(app.WaitForLog("RAS - Connected", 20000)) << app.Dump();
+  server.Release("list");
   ASSERT_TRUE(app.WaitForLog("Script ended: 3 lines run, 0 failed", 20000)) << app.Dump();
   EXPECT_EQ(CountContaining(app.LogLines(), "Cannot start the remote operation thread"), 0) << app.Dump();
   EXPECT_EQ(CountContaining(app.LogLines(), "Currently busy"), 0) << app.Dump();
@@ -101,19 +105,21 @@ TEST(ScriptRunTest, AReceivedFileIsListedOnlyInTheDirectoryItWentTo) {
   d.Expect("TYPE I").Reply("200 ok").Expect("PASV").Pasv().Expect("RETR here.bin").Reply("150 sending");
   d.AcceptData().DataSend("here").DataClose().Reply("226 done");
   d.Expect("PASV").Pasv().Expect("RETR late.bin").Reply("150 sending");
-  d.AcceptData().Delay(1500).DataSend("late").DataClose().Reply("226 done");
+  d.AcceptData().Gate("late").DataSend("late").DataClose().Reply("226 done");
   server.AddSession(d);
   server.Start();
   App app;
   std::filesystem::create_directories(app.Root() / "Inbox");
   const std::string script = WriteScript(app, "LCD \\Inbox\nCONNECT s joe pw\nGET here.bin\nGET late.bin\n");
   ASSERT_TRUE(StartRunning(app, SessionLines(server.port()), {script})) << app.Dump();
-  ASSERT_TRUE(app.WaitForLog("RETR late.bin", 20000)) << app.Dump();
+  ASSERT_TRUE(server.WaitGate("late")) << app.Dump();
   // here.bin went to the directory shown and is listed there.
   EXPECT_TRUE(RowsHold(app, 2130, "here.bin")) << app.Dump();
   // The user moves to the root ("..", the first item) while late.bin is coming.
   ASSERT_TRUE(App::Ok(app.Request(R"({"op":"double_click","window":"main_dialog","id":2120,"item":0})")))
       << app.Dump();
+  ASSERT_EQ(app.Text(app.MainDialog(), 2110).find("Inbox"), std::string::npos) << app.Dump();
+  server.Release("late");
   ASSERT_TRUE(app.WaitForLog("Script ended: 4 lines run, 0 failed", 20000)) << app.Dump();
   ASSERT_TRUE(app.WaitIdle());
   EXPECT_TRUE(std::filesystem::exists(app.Root() / "Inbox" / "late.bin"));

@@ -43,8 +43,9 @@ TEST(ShellBusyTest, ASecondRemoteCommandWhileBusyGetsTheBusyMessageOnly) {
       .Expect("SYST")
       .Reply("215 UNIX Type: L8");
   Listing(d);
-  // The re-list of the Enter key: its PWD is answered late.
-  d.Expect("PWD").Delay(2500).Reply("257 \"/\" is the current directory");
+  // The re-list of the Enter key: its PWD is answered once the test has seen
+  // the busy program.
+  d.Expect("PWD").Gate("pwd").Reply("257 \"/\" is the current directory");
   Listing(d).AwaitClose();
   server.AddSession(d);
   server.Start();
@@ -59,8 +60,8 @@ TEST(ShellBusyTest, ASecondRemoteCommandWhileBusyGetsTheBusyMessageOnly) {
   ASSERT_EQ(app.RowCount(dialog, 2230), 1) << app.Dump();
 
   ASSERT_TRUE(App::Ok(app.Request(R"({"op":"key","window":"main_dialog","id":2192,"vk":13})")));
-  // Wait until the re-list's PWD has reached the server.
-  for (int i = 0; i < 500 && server.Commands().size() < 8; ++i) app.WaitIdle(10);
+  // The re-list's PWD has reached the server, which holds its answer.
+  ASSERT_TRUE(server.WaitGate("pwd")) << app.Dump();
   ASSERT_EQ(server.Commands().size(), 8u) << app.Dump();
 
   std::size_t mark = app.LogLines().size();
@@ -79,6 +80,7 @@ TEST(ShellBusyTest, ASecondRemoteCommandWhileBusyGetsTheBusyMessageOnly) {
   ASSERT_TRUE(App::Ok(app.State()));
   EXPECT_EQ(app.RowCount(dialog, 2130), 1) << app.Dump();
 
+  server.Release("pwd");
   ASSERT_TRUE(app.WaitIdle(10000)) << app.Dump();
   EXPECT_EQ(app.RowCount(dialog, 2230), 1);
   ASSERT_TRUE(App::Ok(app.Command("main_dialog", 2650)));

@@ -16,9 +16,11 @@ namespace {
 using ftptest::Dialogue;
 using opsint::App;
 
-Dialogue Login(int greeting_delay_ms) {
+// A greeting held at the gate "greeting" waits for the test's Release.
+Dialogue Login(int greeting_delay_ms, bool held = false) {
   Dialogue d;
   if (greeting_delay_ms > 0) d.Delay(greeting_delay_ms);
+  if (held) d.Gate("greeting");
   d.Reply("220 scripted server").Expect("USER u").Reply("331 Password required.");
   d.Expect("PASS p").Reply("230 Login successful.");
   d.Expect("PWD").Reply("257 \"/srv\" is the current directory");
@@ -56,6 +58,7 @@ bool WaitForActive(corvane_test::AutomationClient& client, const std::string& te
 struct LateCase {
   const char* name;
   int greeting_delay_ms;  // of the second connection
+  bool held = false;      // its greeting waits until the question is answered
 };
 
 class ShellLateAnswerTest : public ::testing::TestWithParam<LateCase> {};
@@ -64,7 +67,7 @@ TEST_P(ShellLateAnswerTest, YesAfterDisconnectAndConnectRunsNothingOnTheNewConne
   const LateCase& c = GetParam();
   ftptest::ScriptedFtpServer server;
   server.AddSession(WithListing(Login(0), ftptest::UnixDir("tree")));
-  server.AddSession(WithListing(Login(c.greeting_delay_ms), ftptest::UnixFile("new.txt", 3)));
+  server.AddSession(WithListing(Login(c.greeting_delay_ms, c.held), ftptest::UnixFile("new.txt", 3)));
   server.set_step_timeout_ms(30000);
   server.Start();
   App app;
@@ -92,7 +95,9 @@ TEST_P(ShellLateAnswerTest, YesAfterDisconnectAndConnectRunsNothingOnTheNewConne
   ASSERT_TRUE(client.Ok(client.Command("active", 1)));
   // Yes while the new Connect runs (the slow server has not even greeted).
   ASSERT_EQ(app.ActiveText(), "Receive the directory and its contents?");
+  if (c.held) ASSERT_TRUE(server.WaitGate("greeting")) << app.LogTail();
   ASSERT_TRUE(app.AnswerYes());
+  server.Release("greeting");
 
   // The Connect finishes its listing; nothing else runs.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -121,7 +126,7 @@ TEST_P(ShellLateAnswerTest, YesAfterDisconnectAndConnectRunsNothingOnTheNewConne
 
 INSTANTIATE_TEST_SUITE_P(Servers, ShellLateAnswerTest,
                          ::testing::Values(LateCase{"Fast", 0}, LateCase{"HalfSecondGreeting", 500},
-                                           LateCase{"SlowGreeting", 5000}),
+                                           LateCase{"SlowGreeting", 0, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -34,8 +34,8 @@ TEST_F(LocalDuringTransferTest, ChangeOfDirectoryTakesEffectFromTheNextFile) {
   Dialogue d = LoginDialogue();
   AddListing(d, "/srv", {UnixFile("first", 5), UnixFile("second", 6)}, false);
   d.Expect("TYPE I").Reply("200 Binary");
-  // The first file is held back long enough for the local change to happen.
-  d.Expect("PASV").Pasv().Expect("RETR first").Delay(1500).Reply("150 Opening BINARY mode data connection.");
+  // The first file is held back until the local change has happened.
+  d.Expect("PASV").Pasv().Expect("RETR first").Gate("first").Reply("150 Opening BINARY mode data connection.");
   d.AcceptData().DataSend("first").DataClose().Reply("226 Transfer complete.");
   d.Expect("PASV").Pasv().Expect("RETR second").Reply("150 Opening BINARY mode data connection.");
   d.AcceptData().DataSend("second").DataClose().Reply("226 Transfer complete.");
@@ -49,11 +49,12 @@ TEST_F(LocalDuringTransferTest, ChangeOfDirectoryTakesEffectFromTheNextFile) {
   SelectFileRows(IDC_REMOTE_FILES, {L"first", L"second"});
 
   ASSERT_TRUE(threads::StartWorker([] { ReceiveSelectedFiles(); }));
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ASSERT_TRUE(server.WaitGate("first"));
   SelectDirectories(IDC_LOCAL_DIRS, {L"sub"});
   LocalChDir();  // on this, the user-interface, thread while the worker waits
   EXPECT_EQ(local_cwd, L"\\sub\\");
   EXPECT_EQ(ui::ListViewCount(main_dialog, IDC_LOCAL_FILES), 0);
+  server.Release("first");
   for (int i = 0; i < 500 && threads::WorkerRunning(); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }

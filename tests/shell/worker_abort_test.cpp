@@ -110,7 +110,7 @@ TEST_F(WorkerTest, AbortWithoutADataConnectionReadsNoReply) {
   server.AddSession(ftptest::Dialogue()
                         .Reply("220 ready")
                         .Expect("MKD slow")
-                        .Delay(3000)
+                        .Gate("mkd")
                         .Reply("257 made")
                         .Expect("NOOP")
                         .Reply("200 fine"));
@@ -122,9 +122,11 @@ TEST_F(WorkerTest, AbortWithoutADataConnectionReadsNoReply) {
         EndWorker();
       },
       dialog_, ui::MakeWParam(2250, 0)));
+  // The abort comes while the server holds the reply.
+  ASSERT_TRUE(server.WaitGate("mkd"));
   ASSERT_TRUE(WaitUntil([] { return in_command.load() != 0; }));
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
   AbortRemoteOperation(dialog_);
+  server.Release("mkd");
   EXPECT_FALSE(IsBusy());
   EXPECT_FALSE(threads::WorkerRunning());
   EXPECT_EQ(CountLog(L"Aborting Remote thread\n"), 1) << DumpLog();
@@ -200,7 +202,7 @@ TEST_F(WorkerTest, DisconnectWhileNotConnectedSendsNothing) {
 // survive to make a later Abort drop a good connection.
 TEST_F(WorkerTest, DisconnectDuringAConnectLeavesNoConnectingState) {
   ftptest::ScriptedFtpServer server;
-  server.AddSession(ftptest::Dialogue().Delay(3000).Reply("220 late"));
+  server.AddSession(ftptest::Dialogue().Gate("greeting").Reply("220 late"));
   server.Start();
   session_profile.FtpPort = server.port();
   ASSERT_TRUE(StartWorker(
@@ -214,7 +216,10 @@ TEST_F(WorkerTest, DisconnectDuringAConnectLeavesNoConnectingState) {
       dialog_, ui::MakeWParam(2610, 0)));
   // in_command is raised (atomically) after ctrl_skt is stored: read it first.
   ASSERT_TRUE(WaitUntil([] { return in_command.load() != 0 && ctrl_skt != -1; })) << DumpLog();
+  // The server has the connection and holds its greeting back.
+  ASSERT_TRUE(server.WaitGate("greeting"));
   DisconnectSession(dialog_, 2620);
+  server.Release("greeting");
   EXPECT_EQ(CountLog(L"Aborting thread before closing/exiting\n"), 1) << DumpLog();
   EXPECT_FALSE(connecting);
   EXPECT_FALSE(IsBusy());

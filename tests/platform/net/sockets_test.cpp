@@ -14,18 +14,13 @@
 
 #include "platform/net/sockets.h"
 #include "platform/threads/threads.h"
+#include "support/thread_state.h"
 
 namespace {
 
 constexpr std::uint32_t kLoopback = 0x7F000001;  // 127.0.0.1
 
-bool ThreadSleeping(long tid) {
-  std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
-  std::string line;
-  std::getline(stat, line);
-  auto close = line.rfind(')');
-  return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'S';
-}
+using ftptest::ThreadSleeping;
 
 // A listening socket on 127.0.0.1 with a port of the system's choosing.
 struct Listener {

@@ -23,18 +23,13 @@
 #include "platform/net/tls.h"
 #include "platform/threads/threads.h"
 #include "support/test_certificates.h"
+#include "support/thread_state.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-bool ThreadSleeping(long tid) {
-  std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
-  std::string line;
-  std::getline(stat, line);
-  auto close = line.rfind(')');
-  return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'S';
-}
+using ftptest::ThreadSleeping;
 
 class TlsTest : public ::testing::Test {
  protected:

@@ -15,17 +15,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/threads/threads.h"
+#include "support/thread_state.h"
 
 namespace {
 
-// True once the thread tid sleeps in the kernel, i.e. is really blocked.
-bool ThreadSleeping(long tid) {
-  std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
-  std::string line;
-  std::getline(stat, line);
-  auto close = line.rfind(')');
-  return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'S';
-}
+using ftptest::ThreadSleeping;
 
 struct Pipe {
   int fd[2] = {-1, -1};
