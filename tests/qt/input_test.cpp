@@ -3,6 +3,7 @@
 // notification to the dialog; the widget then shows the kernel's state.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
@@ -170,6 +171,74 @@ TEST_F(InputTest, ListViewColumnClickDoubleClickAndSelection) {
   bool changed = false;
   for (const Seen& seen : recorder.Seen_()) changed |= seen.msg == ui::WM_NOTIFY && seen.code == ui::LVN_ITEMCHANGED;
   EXPECT_TRUE(changed);
+}
+
+// A drag of the selected rows from the list view: the pointer shows where the
+// dialog takes the drop, and the release there reports it; the selection is
+// the one dragged. A release on the list itself, on a control the dialog
+// refuses or outside the controls reports nothing, nor does Escape.
+TEST_F(InputTest, ADragFromAListReportsItsDropWhereTheDialogTakesIt) {
+  std::vector<std::pair<int, int>> drops;
+  ui::DestroyWindow(dlg);
+  dlg = ui::CreateDialog(uitest::kTestDialog, ui::kNoWindow,
+                         recorder.Proc([&](ui::Hwnd, unsigned msg, ui::WParam wp, ui::LParam) -> ui::LResult {
+                           const int to = static_cast<int>(ui::HiWord(wp));
+                           if (msg == ui::WM_QUERYDROP) return to == uitest::kList;
+                           if (msg == ui::WM_DROP) drops.emplace_back(static_cast<int>(ui::LoWord(wp)), to);
+                           return msg == ui::WM_INITDIALOG ? 1 : 0;
+                         }));
+  ui::ListViewInsertColumn(dlg, uitest::kView, 0, L"Name", 60, ui::Align::Left);
+  for (int i = 0; i < 3; ++i) ui::ListViewInsertItem(dlg, uitest::kView, i, i == 0 ? L"a" : i == 1 ? L"b" : L"c", i);
+  ui::ListViewSetSelected(dlg, uitest::kView, 0, true);
+  ui::ListViewSetSelected(dlg, uitest::kView, 1, true);
+  Settle();
+  auto* view = Control<QTreeWidget>(dlg, uitest::kView);
+  auto* list = Control<QListWidget>(dlg, uitest::kList);
+  auto* edit = Control<QLineEdit>(dlg, uitest::kEdit);
+  ASSERT_TRUE(view != nullptr && list != nullptr && edit != nullptr);
+  QWidget* port = view->viewport();
+  const QPoint start = view->visualItemRect(view->topLevelItem(1)).center();
+  auto mouse = [&](QEvent::Type type, QPoint global) {
+    const QPoint local = port->mapFromGlobal(global);
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent e(type, local, global, Qt::LeftButton, held, Qt::NoModifier);
+    QApplication::sendEvent(port, &e);
+  };
+  auto cursor = [] { return QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::ArrowCursor; };
+  // Presses a selected row and moves far enough for the drag to start.
+  auto begin = [&] {
+    const QPoint g = port->mapToGlobal(start);
+    mouse(QEvent::MouseButtonPress, g);
+    mouse(QEvent::MouseMove, g + QPoint(2, 0));
+    mouse(QEvent::MouseMove, g + QPoint(30, 0));
+    return QApplication::overrideCursor() != nullptr;
+  };
+  auto centre = [](QWidget* w) { return w->mapToGlobal(w->rect().center()); };
+
+  ASSERT_TRUE(begin());
+  mouse(QEvent::MouseMove, centre(edit));
+  EXPECT_EQ(cursor(), Qt::ForbiddenCursor);
+  mouse(QEvent::MouseMove, centre(list->viewport()));
+  EXPECT_EQ(cursor(), Qt::DragCopyCursor);
+  mouse(QEvent::MouseButtonRelease, centre(list->viewport()));
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  ASSERT_TRUE(uitest::PumpUntil([&] { return !drops.empty(); }, 2000));
+  EXPECT_EQ(drops, (std::vector<std::pair<int, int>>{{uitest::kView, uitest::kList}}));
+  EXPECT_TRUE(ui::ListViewIsSelected(dlg, uitest::kView, 0) && ui::ListViewIsSelected(dlg, uitest::kView, 1));
+
+  const QWidget* dialog_widget = qt::WidgetOf(dlg);
+  const QPoint nothing = dialog_widget->mapToGlobal(QPoint(dialog_widget->width() - 2, dialog_widget->height() - 2));
+  for (const QPoint at : {centre(port), centre(edit), nothing}) {
+    ASSERT_TRUE(begin());
+    mouse(QEvent::MouseButtonRelease, at);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  }
+  ASSERT_TRUE(begin());
+  mouse(QEvent::MouseMove, centre(list->viewport()));
+  Key(port, Qt::Key_Escape);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  Settle(100);
+  EXPECT_EQ(drops.size(), 1u);
 }
 
 TEST_F(InputTest, ComboBoxChoiceAndEditing) {

@@ -10,6 +10,8 @@
 
 #include "platform/ui/types.h"
 
+class QWidget;
+
 namespace qt {
 
 void PostInput(ui::Hwnd shown_again, std::function<std::string()> input);
@@ -17,5 +19,9 @@ void PostInput(ui::Hwnd shown_again, std::function<std::string()> input);
 // Re-reads one window (and, for a dialog, its controls) into its widgets.
 // User-interface thread; does nothing when the Qt driver is not installed.
 void RefreshWindow(ui::Hwnd window);
+
+// The control (dialog and id) a widget is part of; false for a widget of no
+// control (a dialog's background, another program's window).
+bool ControlOfWidget(const QWidget* widget, ui::Hwnd& dialog, int& id);
 
 }  // namespace qt

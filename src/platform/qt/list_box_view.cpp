@@ -1,11 +1,12 @@
-// List boxes: the kernel's items and selection; the user's selection and
-// double-clicks go to the kernel.
+// List boxes: the kernel's items and selection; the user's selection,
+// double-clicks and drags go to the kernel.
 #include <QListWidget>
 #include <QSignalBlocker>
 #include <algorithm>
 
 #include "platform/qt/control_view.h"
 #include "platform/qt/input_post.h"
+#include "platform/qt/list_drag.h"
 #include "platform/qt/text_qt.h"
 #include "platform/ui/dialog_template.h"
 #include "platform/ui/input.h"
@@ -13,9 +14,22 @@
 namespace qt {
 namespace {
 
+// A moved selection starts the program's own drag, not a Qt drag session.
+class DragList : public QListWidget {
+ public:
+  DragList(QWidget* parent, ui::Hwnd dialog, int id) : QListWidget(parent), drag_(new ListDrag(this, dialog, id)) {}
+
+ protected:
+  void startDrag(Qt::DropActions) override { drag_->Start(); }
+
+ private:
+  ListDrag* drag_;
+};
+
 class ListBoxView : public ControlView {
  public:
-  ListBoxView(const ui::WindowSnapshot& s, QWidget* parent) : ControlView(s), list_(new QListWidget(parent)) {
+  ListBoxView(const ui::WindowSnapshot& s, QWidget* parent)
+      : ControlView(s), list_(new DragList(parent, s.parent, s.id)) {
     list_->setSelectionMode((s.style & ui::kExtendedSel) ? QAbstractItemView::ExtendedSelection
                                                          : QAbstractItemView::SingleSelection);
     list_->setFrameStyle((s.style & ui::kBorder) ? (QFrame::StyledPanel | QFrame::Sunken) : QFrame::NoFrame);

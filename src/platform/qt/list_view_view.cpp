@@ -1,6 +1,6 @@
 // List views in report view: columns with headers, widths and alignment, the
 // kernel's rows (texts supplied on request are in the snapshot), full-row
-// selection with a selection mark, column clicks and double-clicks.
+// selection with a selection mark, column clicks, double-clicks and drags.
 #include <QEvent>
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -10,6 +10,7 @@
 
 #include "platform/qt/control_view.h"
 #include "platform/qt/input_post.h"
+#include "platform/qt/list_drag.h"
 #include "platform/qt/text_qt.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog_template.h"
@@ -50,9 +51,22 @@ class EmptyDoubleClick : public QObject {
   int id_;
 };
 
+// A moved selection starts the program's own drag, not a Qt drag session.
+class DragTree : public QTreeWidget {
+ public:
+  DragTree(QWidget* parent, ui::Hwnd dialog, int id) : QTreeWidget(parent), drag_(new ListDrag(this, dialog, id)) {}
+
+ protected:
+  void startDrag(Qt::DropActions) override { drag_->Start(); }
+
+ private:
+  ListDrag* drag_;
+};
+
 class ListViewView : public ControlView {
  public:
-  ListViewView(const ui::WindowSnapshot& s, QWidget* parent) : ControlView(s), view_(new QTreeWidget(parent)) {
+  ListViewView(const ui::WindowSnapshot& s, QWidget* parent)
+      : ControlView(s), view_(new DragTree(parent, s.parent, s.id)) {
     view_->setRootIsDecorated(false);
     view_->setUniformRowHeights(true);
     view_->setItemsExpandable(false);

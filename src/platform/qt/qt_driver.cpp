@@ -142,6 +142,11 @@ void RefreshWindow(ui::Hwnd window) {
   if (QtDriver* d = Installed()) d->Map().Refresh(window);
 }
 
+bool ControlOfWidget(const QWidget* widget, ui::Hwnd& dialog, int& id) {
+  QtDriver* d = Installed();
+  return d != nullptr && d->Map().ControlOf(widget, dialog, id, true);
+}
+
 void PostInput(ui::Hwnd shown_again, std::function<std::string()> input) {
   ui::RunOnUiThread([shown_again, input = std::move(input)] {
     input();

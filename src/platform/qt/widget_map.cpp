@@ -94,7 +94,7 @@ QWidget* WidgetMap::Find(ui::Hwnd window) const {
   return it == entries_.end() ? nullptr : it->second.widget.data();
 }
 
-bool WidgetMap::ControlOf(const QWidget* widget, ui::Hwnd& dialog, int& id) const {
+bool WidgetMap::ControlOf(const QWidget* widget, ui::Hwnd& dialog, int& id, bool controls_only) const {
   for (const QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
     const QVariant control = w->property(kControlProperty);
     if (control.isValid()) {
@@ -106,6 +106,7 @@ bool WidgetMap::ControlOf(const QWidget* widget, ui::Hwnd& dialog, int& id) cons
     }
     const QVariant d = w->property(kDialogProperty);
     if (d.isValid()) {
+      if (controls_only) return false;
       dialog = d.toUInt();
       id = FirstControl(dialog);
       return true;

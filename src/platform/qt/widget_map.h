@@ -30,8 +30,9 @@ class WidgetMap {
   // Brings a modal window to the front with the focus.
   void Present(ui::Hwnd window);
   QWidget* Find(ui::Hwnd window) const;
-  // The control (dialog, id) a widget belongs to; false for other widgets.
-  bool ControlOf(const QWidget* widget, ui::Hwnd& dialog, int& id) const;
+  // The control (dialog, id) a widget belongs to; false for other widgets. A
+  // dialog's own widget counts as its first control unless controls_only.
+  bool ControlOf(const QWidget* widget, ui::Hwnd& dialog, int& id, bool controls_only = false) const;
   // The first control of a dialog that takes keys, for keys with no focus.
   int FirstControl(ui::Hwnd dialog) const;
 
