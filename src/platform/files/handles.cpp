@@ -155,6 +155,7 @@ Handle Open(std::wstring_view path, Access access, Disposition disposition) {
     detail::Fail(err, *host);
     return kInvalidHandle;
   }
+  if ((flags & O_CREAT) != 0) detail::NoteCreated(*host);
   auto file = std::make_shared<OpenFile>();
   file->fd = fd;
   file->host = *host;

@@ -16,6 +16,13 @@ namespace files::detail {
 // (ERROR_INVALID_NAME, ERROR_FILENAME_EXCED_RANGE) when a name is not valid.
 std::optional<std::filesystem::path> Resolve(std::wstring_view device_path);
 
+// The entry of dir whose name equals exact without regard to case (ASCII
+// letters), from the names kept of the last directories searched while they
+// are unchanged. False when there is none or dir cannot be read.
+bool FindNoCase(const std::filesystem::path& dir, std::string_view exact, std::string* match);
+// The layer created host: its name joins the kept names of its directory.
+void NoteCreated(const std::filesystem::path& host);
+
 // True when host (or, with follow_last false, its parent) lies inside the root
 // also after following symbolic links. Sets ERROR_ACCESS_DENIED otherwise.
 bool InsideRoot(const std::filesystem::path& host, bool follow_last);

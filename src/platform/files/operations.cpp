@@ -68,6 +68,7 @@ bool CreateDirectory(std::wstring_view path) {
   detail::Descriptor parent(detail::OpenParentBeneath(*host, &name));
   if (!parent.valid()) return detail::Fail(errno, *host);
   if (mkdirat(parent.get(), name.c_str(), 0777) != 0) return detail::Fail(errno, *host);
+  detail::NoteCreated(*host);
   return true;
 }
 

@@ -47,8 +47,7 @@ bool ValidName(std::wstring_view name) {
 
 // The entry of dir whose name equals name without regard to case: the exact
 // name when it exists, else the first that matches, else name itself. Letters
-// fold as ASCII only, so the UTF-8 bytes can be compared as they are; a large
-// directory then costs one cheap pass and no conversions.
+// fold as ASCII only, so the UTF-8 bytes can be compared as they are.
 std::string HostName(const std::filesystem::path& dir, std::wstring_view name, bool* found) {
   std::string exact = text::ToUtf8(name);
   struct stat st {};
@@ -56,20 +55,9 @@ std::string HostName(const std::filesystem::path& dir, std::wstring_view name, b
     *found = true;
     return exact;
   }
-  *found = false;
-  DIR* d = opendir(dir.c_str());
-  if (d == nullptr) return exact;
-  std::string match = exact;
-  while (const dirent* e = readdir(d)) {
-    const std::string_view candidate(e->d_name);
-    if (candidate.size() == exact.size() && text::EqualsNoCase(candidate, exact)) {
-      *found = true;
-      match.assign(candidate);
-      break;
-    }
-  }
-  closedir(d);
-  return match;
+  std::string match;
+  *found = detail::FindNoCase(dir, exact, &match);
+  return *found ? match : exact;
 }
 
 }  // namespace

@@ -4,9 +4,11 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fcntl.h>
 #include <future>
+#include <vector>
 
 #include "device_root.h"
 #include "platform/files/internal.h"
@@ -200,6 +202,34 @@ TEST_F(PathsTest, NamesMatchWithoutRegardToCase) {
   EXPECT_TRUE(files::MoveFile(L"\\Temp\\CorvaneDIR.tmp.txt", L"\\Temp\\corvanedir.tmp.txt"));
   EXPECT_TRUE(std::filesystem::exists(root_ / "Temp" / "corvanedir.tmp.txt"));
   EXPECT_FALSE(std::filesystem::exists(root_ / "Temp" / "CorvaneDIR.tmp.txt"));
+}
+
+// The names of a directory searched without regard to case are kept between
+// searches; every change to the directory, by this layer or another program,
+// shows in the next search.
+TEST_F(PathsTest, NamesKeptForCaseMatchingFollowTheDirectory) {
+  HostWrite(root_ / "In" / "Old.txt", "old");
+  auto exists = [](const wchar_t* p) { return files::GetAttributes(p) != files::INVALID_FILE_ATTRIBUTES; };
+  EXPECT_FALSE(exists(L"\\in\\NEW.TXT"));  // reads and keeps the directory's names
+  // A file made by another program, then one removed by it.
+  HostWrite(root_ / "In" / "New.txt", "new");
+  EXPECT_TRUE(exists(L"\\in\\NEW.TXT"));
+  std::filesystem::remove(root_ / "In" / "Old.txt");
+  EXPECT_FALSE(exists(L"\\in\\OLD.TXT"));
+  // Files and directories this layer creates are found under any spelling and
+  // are not made twice.
+  for (const wchar_t* name : {L"\\In\\Made.bin", L"\\IN\\made.BIN"}) {
+    files::Handle h = files::Open(name, files::Access::Write, files::Disposition::CreateAlways);
+    ASSERT_NE(files::kInvalidHandle, h);
+    files::Close(h);
+  }
+  EXPECT_TRUE(files::CreateDirectory(L"\\in\\Sub"));
+  EXPECT_FALSE(files::CreateDirectory(L"\\in\\SUB"));
+  EXPECT_TRUE(exists(L"\\in\\MADE.bin"));
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(root_ / "In")) names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ((std::vector<std::string>{"Made.bin", "New.txt", "Sub"}), names);
 }
 
 TEST_F(PathsTest, InvalidNamesAreRefused) {
