@@ -141,12 +141,22 @@ bool PostNotify(Hwnd dlg, const Notify& n) {
 
 namespace {
 
-// The loop has nothing to do: whoever waits for the program to become idle
-// looks now (lock held on entry and on return).
+// With the lock held: the user-interface thread sleeps with nothing queued, and
+// no worker runs unless it waits on a modal window.
+bool IdleLocked(const Kernel& k) {
+  if (!k.ui_waiting || !k.queue.empty() || !k.sends.empty() || PaintsHeld()) return false;
+  const bool modal = std::any_of(k.modals.begin(), k.modals.end(), [](const auto& m) { return !m->ended; });
+  return modal || !threads::WorkerRunning();
+}
+
+// The loop has nothing to do: whoever waits for the program to become idle is
+// woken when it now is (lock held on entry and on return). While a worker runs
+// the loop sleeps between every few of its changes, and waking the waiters
+// each time would only have them look and wait again.
 void SleepInLoop(std::unique_lock<std::mutex>& lock, int wait_ms) {
   auto& k = K();
   k.ui_waiting = true;
-  k.idle_cv.notify_all();
+  if (IdleLocked(k)) k.idle_cv.notify_all();
   lock.unlock();
   CurrentDriver().WaitForWork(wait_ms);
   lock.lock();
@@ -404,14 +414,6 @@ bool IsIdle() {
 }
 
 namespace {
-
-// With the lock held: the user-interface thread sleeps with nothing queued, and
-// no worker runs unless it waits on a modal window.
-bool IdleLocked(const Kernel& k) {
-  if (!k.ui_waiting || !k.queue.empty() || !k.sends.empty() || PaintsHeld()) return false;
-  const bool modal = std::any_of(k.modals.begin(), k.modals.end(), [](const auto& m) { return !m->ended; });
-  return modal || !threads::WorkerRunning();
-}
 
 void WakeIdleWaiters() {
   auto& k = K();
