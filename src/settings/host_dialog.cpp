@@ -1,6 +1,8 @@
 // The connection dialog (DLG_HOST): pick or type a session, edit it, save or
 // delete it, and Connect.
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "ftp/connection.h"
 #include "listing/host_types.h"
@@ -17,6 +19,9 @@
 #include "state/session_profile.h"
 
 namespace {
+
+// The session name and record Connect took, until RunHostDialog stores them.
+std::optional<std::pair<std::wstring, SessionProfile>> taken_session;
 
 // Set while the dialog fills its own controls, so the session box's change
 // notifications of those fills do not reload the session.
@@ -205,10 +210,8 @@ ui::LResult HostDlgProc(ui::Hwnd dlg, unsigned msg, ui::WParam wparam, ui::LPara
     case ui::IDOK:
       if (SessionFieldsUsable(dlg)) {
         TakeSession(dlg);
+        taken_session.emplace(program_options.Session, session_profile);
         ui::EndDialog(dlg, 1);
-        // Stored (with its fsync) from a copy on this thread's next turn, while
-        // the worker already connects; nothing on the way to the server reads it.
-        ui::RunOnUiThread([name = program_options.Session, copy = session_profile] { SaveSession(name, copy); });
       }
       return 1;
     case IDC_HOST_SAVE:
@@ -236,5 +239,16 @@ ui::LResult HostDlgProc(ui::Hwnd dlg, unsigned msg, ui::WParam wparam, ui::LPara
 }  // namespace
 
 ui::LResult RunHostDialog(ui::Hwnd owner) {
+  // The session Connect took is stored (with its fsync) from a copy on the
+  // user-interface thread once the dialog is gone, while the caller already
+  // connects; nothing on the way to the server reads it. Posted only now, so
+  // that the closing of the dialog, which the caller waits for, goes first.
+  struct StoreTaken {
+    ~StoreTaken() {
+      if (!taken_session) return;
+      ui::RunOnUiThread([taken = std::move(*taken_session)] { SaveSession(taken.first, taken.second); });
+      taken_session.reset();
+    }
+  } store;
   return ui::DialogBox(resources::kDlgHost, owner, HostDlgProc);
 }
