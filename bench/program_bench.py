@@ -16,14 +16,22 @@ import tempfile
 import threading
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "scripts"))
+import ids  # noqa: E402
+
 CLK_TCK = os.sysconf("SC_CLK_TCK")
 
-# Controls and commands of the main dialog.
-LOCAL_DIRS, LOCAL_FILES, REMOTE_DIRS, REMOTE_FILES = 2120, 2130, 2220, 2230
-SEND, RECEIVE, CONNECT, DISCONNECT, OPTIONS = 2310, 2320, 2610, 2620, 2635
-PASSIVE_BOX, TRANS_SIZE_FIELD = 5043, 5260
-HOST_FIELDS = {"host": 106, "user": 108, "password": 109, "dir": 110, "port": 116}
-YES = 6
+# Controls and commands of the main dialog, the Options and connection dialogs
+# (src/resources/ids.h).
+ID = ids.load()
+LOCAL_DIRS, LOCAL_FILES = ID["IDC_LOCAL_DIRS"], ID["IDC_LOCAL_FILES"]
+REMOTE_DIRS, REMOTE_FILES = ID["IDC_REMOTE_DIRS"], ID["IDC_REMOTE_FILES"]
+SEND, RECEIVE, CONNECT, DISCONNECT = ID["IDC_SEND"], ID["IDC_RECEIVE"], ID["IDC_CONNECT"], ID["IDC_DISCONNECT"]
+OPTIONS, CLOSE = ID["IDC_OPTIONS"], ID["IDC_CLOSE"]
+PASSIVE_BOX, TRANS_SIZE_FIELD = ID["IDC_PASSIVE_MODE"], ID["IDC_TRANS_SIZE"]
+HOST_FIELDS = {"host": ID["IDC_HOST_HOST"], "user": ID["IDC_HOST_UID"], "password": ID["IDC_HOST_PWD"],
+               "dir": ID["IDC_HOST_DIR"], "port": ID["IDC_HOST_PORT"]}
+OK, YES = ID["IDOK"], ID["IDYES"]
 
 
 def free_port():
@@ -254,7 +262,7 @@ class Program:
             self.command(PASSIVE_BOX, "active")
         if trans_size is not None:
             self.type(TRANS_SIZE_FIELD, str(trans_size))
-        self.command(1, "active")
+        self.command(OK, "active")
         self.wait_idle(10)
 
     def connect(self, port, user="anonymous", password="bench@", directory="pub"):
@@ -266,7 +274,7 @@ class Program:
                            ("dir", directory), ("port", str(port))):
             self.type(HOST_FIELDS[key], value)
         t0 = time.perf_counter()
-        self.command(1, "active")
+        self.command(OK, "active")
         idle, modal = self.wait_idle(120)
         seconds = time.perf_counter() - t0
         if not idle or modal or not (self.main_control(DISCONNECT) or {}).get("enabled"):
@@ -291,7 +299,7 @@ class Program:
 
     def close(self):
         try:
-            self.command(2650)  # Close
+            self.command(CLOSE)
 
             self.proc.wait(10)
         except Exception:

@@ -79,10 +79,13 @@ CONF
 $VSFTPD "$WORK/vsftpd.conf" >"$WORK/vsftpd.log" 2>&1 &
 SERVER_PID=$!
 
-/usr/bin/python3 - "$PROGRAM" "$WORK" "$PORT" "$CYCLES" <<'PY'
+/usr/bin/python3 - "$PROGRAM" "$WORK" "$PORT" "$CYCLES" "$(dirname "$0")/../scripts" <<'PY'
 import json, os, socket, subprocess, sys, time
 
 program, work, port, cycles = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
+sys.path.insert(0, sys.argv[5])
+import ids
+ID = ids.load()  # the program's control and command ids, from src/resources/ids.h
 
 # Wait for vsftpd.
 for _ in range(200):
@@ -161,13 +164,13 @@ def press_abort():
     """Presses Abort as soon as the running operation has enabled it; False
     when the operation ended first."""
     while True:
-        if request(op="bar_button", window="main_window", command=2625).get("ok"):
+        if request(op="bar_button", window="main_window", command=ID["IDC_ABORT"]).get("ok"):
             return True
         if request(op="wait_idle", timeout_ms=0).get("ok"):
             return False
 
 def open_connection_dialog():
-    request(op="command", window="main_dialog", id=2610)
+    request(op="command", window="main_dialog", id=ID["IDC_CONNECT"])
     for _ in range(400):
         s = state()
         if s["active"]:
@@ -176,12 +179,13 @@ def open_connection_dialog():
     sys.exit("the connection dialog did not open")
 
 def fill_and_connect(dialog):
-    for cid, text in ((106, "127.0.0.1"), (108, "anonymous"), (109, "soak@example.invalid"),
-                      (110, ""), (116, str(port))):
+    for cid, text in ((ID["IDC_HOST_HOST"], "127.0.0.1"), (ID["IDC_HOST_UID"], "anonymous"),
+                      (ID["IDC_HOST_PWD"], "soak@example.invalid"), (ID["IDC_HOST_DIR"], ""),
+                      (ID["IDC_HOST_PORT"], str(port))):
         answer = request(op="type", window=dialog, id=cid, text=text)
         if not answer.get("ok"):
             sys.exit("typing into the connection dialog failed: %s\n%s\n  %s" % (answer, [ (w["handle"], w["title"], w["template"]) for w in state()["windows"]], "\n  ".join(log[-15:])))
-    request(op="command", window=dialog, id=1)
+    request(op="command", window=dialog, id=ID["IDOK"])
 
 idle()
 main_dialog = state()["main_dialog"]
@@ -207,25 +211,25 @@ for cycle in range(cycles + 1):
             aborted_logins += cycle > 0
             continue
     idle()
-    files = control(main_dialog, 2230)
+    files = control(main_dialog, ID["IDC_REMOTE_FILES"])
     if files is None or len(files["rows"]) < 5:
         sys.exit("cycle %d: the remote side was not listed\n  %s" % (cycle, "\n  ".join(log[-15:])))
     listed += cycle > 0
     # A remote re-list (Enter in the remote pattern box), cut short by Abort.
     mark = len(log)
-    request(op="key", window="main_dialog", id=2192, vk=13)
+    request(op="key", window="main_dialog", id=ID["IDC_REMOTE_PATTERN"], vk=13)
     press_abort()
     idle()
     if "Remote Operation Aborted\n" in log[mark:]:
         aborted_lists += cycle > 0
     # Disconnect.
-    request(op="command", window="main_dialog", id=2620)
+    request(op="command", window="main_dialog", id=ID["IDC_DISCONNECT"])
     idle()
 
 fd_after, threads_after = counts()
 fds_after = fd_targets()
 elapsed = time.time() - started
-request(op="command", window="main_dialog", id=2650)
+request(op="command", window="main_dialog", id=ID["IDC_CLOSE"])
 try:
     code = proc.wait(timeout=20)
 except subprocess.TimeoutExpired:

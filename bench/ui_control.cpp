@@ -12,6 +12,7 @@
 
 #include "platform/threads/threads.h"
 #include "platform/ui/ui.h"
+#include "resources/ids.h"
 
 namespace {
 
@@ -19,16 +20,16 @@ using Clock = std::chrono::steady_clock;
 
 constexpr ui::ControlTemplate kControls[] = {
 #define BENCH_LABEL(id) {ui::ControlKind::Static, id, L"", 10, 10, 40, 8, ui::kVisible},
-    BENCH_LABEL(3000) BENCH_LABEL(3001) BENCH_LABEL(3002) BENCH_LABEL(3003) BENCH_LABEL(3004)
-    BENCH_LABEL(3005) BENCH_LABEL(3006) BENCH_LABEL(3007) BENCH_LABEL(3008) BENCH_LABEL(3009)
-    BENCH_LABEL(3010) BENCH_LABEL(3011) BENCH_LABEL(3012) BENCH_LABEL(3013) BENCH_LABEL(3014)
-    BENCH_LABEL(3015) BENCH_LABEL(3016) BENCH_LABEL(3017) BENCH_LABEL(3018) BENCH_LABEL(3019)
-    BENCH_LABEL(3020) BENCH_LABEL(3021) BENCH_LABEL(3022) BENCH_LABEL(3023) BENCH_LABEL(3024)
-    BENCH_LABEL(3025) BENCH_LABEL(3026) BENCH_LABEL(3027) BENCH_LABEL(3028) BENCH_LABEL(3029)
-    BENCH_LABEL(3030) BENCH_LABEL(3031) BENCH_LABEL(3032) BENCH_LABEL(3033) BENCH_LABEL(3034)
-    BENCH_LABEL(3035) BENCH_LABEL(3036) BENCH_LABEL(3037) BENCH_LABEL(3038)
+    BENCH_LABEL(4000) BENCH_LABEL(4001) BENCH_LABEL(4002) BENCH_LABEL(4003) BENCH_LABEL(4004)
+    BENCH_LABEL(4005) BENCH_LABEL(4006) BENCH_LABEL(4007) BENCH_LABEL(4008) BENCH_LABEL(4009)
+    BENCH_LABEL(4010) BENCH_LABEL(4011) BENCH_LABEL(4012) BENCH_LABEL(4013) BENCH_LABEL(4014)
+    BENCH_LABEL(4015) BENCH_LABEL(4016) BENCH_LABEL(4017) BENCH_LABEL(4018) BENCH_LABEL(4019)
+    BENCH_LABEL(4020) BENCH_LABEL(4021) BENCH_LABEL(4022) BENCH_LABEL(4023) BENCH_LABEL(4024)
+    BENCH_LABEL(4025) BENCH_LABEL(4026) BENCH_LABEL(4027) BENCH_LABEL(4028) BENCH_LABEL(4029)
+    BENCH_LABEL(4030) BENCH_LABEL(4031) BENCH_LABEL(4032) BENCH_LABEL(4033) BENCH_LABEL(4034)
+    BENCH_LABEL(4035) BENCH_LABEL(4036) BENCH_LABEL(4037) BENCH_LABEL(4038)
 #undef BENCH_LABEL
-    {ui::ControlKind::Static, 2512, L"", 10, 197, 330, 8, ui::kVisible | ui::kNoWrap},
+    {ui::ControlKind::Static, IDC_STATUS_OPERATION, L"", 10, 197, 330, 8, ui::kVisible | ui::kNoWrap},
 };
 constexpr ui::DialogTemplate kDialog{"BENCH", L"bench", 0, 0, 368, 231, 0, L"MS Sans Serif", 8, kControls};
 
@@ -66,7 +67,7 @@ int main() {
   double change_ns = 0;
   threads::StartWorker([&] {
     const auto start = Clock::now();
-    for (int i = 0; i < kCalls; ++i) ui::SetDlgItemText(dlg, 2512, (i & 1) ? L"Receiving file.txt" : L"Received 1024 bytes");
+    for (int i = 0; i < kCalls; ++i) ui::SetDlgItemText(dlg, IDC_STATUS_OPERATION, (i & 1) ? L"Receiving file.txt" : L"Received 1024 bytes");
     change_ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count() / kCalls;
     done = true;
     ui::PostQuitMessage(0);

@@ -1,5 +1,5 @@
-// A worker changes status line 2520 one million times while the user-interface
-// thread runs the loop and the display driver shows the changes: time per
+// A worker changes the received-bytes line one million times while the
+// user-interface thread runs the loop and the display driver shows the changes: time per
 // change with the Qt driver beside the headless driver's, in the same run.
 //
 //   bench_ui_qt [changes]     (default 1000000; QT_QPA_PLATFORM=offscreen
@@ -21,10 +21,11 @@
 #include "platform/ui/platform_options.h"
 #include "platform/ui/ui.h"
 #include "resources/dialogs.h"
+#include "resources/ids.h"
 
 namespace {
 
-constexpr int kStatusLine = 2520;
+constexpr int kStatusLine = IDC_RECEIVED_BYTES;
 constexpr unsigned kDone = ui::WM_USER + 1;
 
 struct Result {
@@ -108,7 +109,7 @@ int main(int argc, char** argv) {
   }
   const Result qt = Run(std::move(qt_driver), changes);
 
-  std::printf("status line 2520 changed %ld times by a worker while the loop ran\n", changes);
+  std::printf("the received-bytes line changed %ld times by a worker while the loop ran\n", changes);
   std::printf("  headless driver: %8.1f ns per change\n", headless.ns_per_change);
   std::printf("  qt driver:       %8.1f ns per change (platform %s; last text shown \"%ls\")\n", qt.ns_per_change,
               qt.platform.c_str(), qt.shown.c_str());

@@ -11,6 +11,7 @@
 #include "platform/registry/registry.h"
 #include "platform/text/encoding.h"
 #include "platform/text/format.h"
+#include "resources/ids.h"
 #include "state/session_profile.h"
 #include "support/real_servers.h"
 #include "support/test_certificates.h"
@@ -19,8 +20,8 @@ using enginetest::EngineTest;
 
 namespace {
 
-constexpr int kTrustAlways = 3101;
-constexpr int kTrustOnce = 3102;
+constexpr int kTrustAlways = IDC_CERT_TRUST_ALWAYS;
+constexpr int kTrustOnce = IDC_CERT_TRUST_ONCE;
 constexpr int kCancel = 2;
 
 class CertificateQuestionTest : public EngineTest {

@@ -20,6 +20,7 @@
 #include "platform/ui/input.h"
 #include "platform/ui/platform.h"
 #include "platform/ui/ui.h"
+#include "resources/ids.h"
 #include "state/program_options.h"
 #include "state/session_profile.h"
 
@@ -36,8 +37,8 @@ int prompts_shown = 0;
 std::deque<int> button_answers;
 std::vector<std::wstring> question_texts;
 
-constexpr int kAnswerField = 3020;
-constexpr int kQuestionText = 3110;
+constexpr int kAnswerField = IDC_PROMPT_ANSWER;
+constexpr int kQuestionText = IDC_CERT_TEXT;
 
 void AnswerPrompt(ui::Hwnd dialog) {
   std::optional<std::wstring> answer;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "resources/ids.h"
 #include "support/scripted_ftp_server.h"
 
 namespace enginetest {
@@ -26,7 +27,7 @@ void ResetCapture();
 // answered (ui::CanPrompt() is true). Returns how many prompts were shown.
 void QueuePromptAnswers(std::vector<std::optional<std::wstring>> answers);
 int PromptsShown();
-// Answers the next dialogs that show a question (control 3110) by pressing the
+// Answers the next dialogs that show a question (control IDC_CERT_TEXT) by pressing the
 // buttons given, in order; the question texts are kept for QuestionTexts.
 void QueueButtonAnswers(std::vector<int> button_ids);
 std::vector<std::wstring> QuestionTexts();

@@ -64,12 +64,14 @@ check_tree() {
   [ -f "$debug" ] || fail "no debug file $debug"
   has "$(readelf -S -W "$debug" 2>/dev/null)" '\.debug_info' || fail "$debug holds no debug information"
 
-  # Help > Contents (menu command 1510) opens the installed contents page.
+  # Help > Contents (menu command CMD_MENU_CONTENTS) opens the installed contents page.
   mkdir -p "$work/stub" "$work/dev"
   printf '#!/bin/sh\nprintf "%%s\\n" "$@" >> "%s"\n' "$work/opened" >"$work/stub/xdg-open"
   chmod +x "$work/stub/xdg-open"
   rm -f "$work/opened"
-  printf '%s\n' '{"op":"wait_idle"}' '{"op":"menu_item","window":"main_window","command":1510}' \
+  local contents
+  contents=$(python3 "$src/scripts/ids.py" CMD_MENU_CONTENTS) || fail "no id CMD_MENU_CONTENTS"
+  printf '%s\n' '{"op":"wait_idle"}' "{\"op\":\"menu_item\",\"window\":\"main_window\",\"command\":$contents}" \
     '{"op":"wait_idle"}' |
     PATH="$work/stub:$PATH" timeout 60 "$bin" --headless --root="$work/dev" --registry="$work/reg.reg" \
       --automation=- >"$work/automation.out" || fail "the program failed: $(cat "$work/automation.out")"

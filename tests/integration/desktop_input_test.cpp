@@ -20,6 +20,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/ui/messages.h"
+#include "resources/ids.h"
 #include "support/automation_client.h"
 #include "support/child_process.h"
 #include "support/real_servers.h"
@@ -30,7 +32,7 @@ namespace fs = std::filesystem;
 using corvane_test::AutomationClient;
 using ui::json::Value;
 
-enum : int { kLocalFiles = 2130, kRemoteFiles = 2230 };
+enum : int { kLocalFiles = IDC_LOCAL_FILES, kRemoteFiles = IDC_REMOTE_FILES };
 
 // The tool's path found on PATH; empty when it is not installed.
 std::string Which(const std::string& tool) {
@@ -156,16 +158,16 @@ class DesktopInputTest : public ::testing::Test {
     }
     ASSERT_TRUE(active) << "openbox did not take the window";
 
-    ASSERT_TRUE(AutomationClient::Ok(app_.Command("main_dialog", 2610)));
+    ASSERT_TRUE(AutomationClient::Ok(app_.Command("main_dialog", IDC_CONNECT)));
     ASSERT_TRUE(app_.WaitIdle());
     const std::pair<int, std::string> fields[] = {{106, "127.0.0.1"},
                                                   {108, server_->user},
                                                   {109, server_->password},
                                                   {116, std::to_string(server_->port)}};
     for (const auto& [id, value] : fields) ASSERT_TRUE(AutomationClient::Ok(app_.Type("active", id, value)));
-    ASSERT_TRUE(AutomationClient::Ok(app_.Command("active", 1)));
+    ASSERT_TRUE(AutomationClient::Ok(app_.Command("active", ui::IDOK)));
     ASSERT_TRUE(app_.WaitIdle(30000));
-    ASSERT_EQ(Control(2620)->Get("enabled")->boolean, true) << "not connected";
+    ASSERT_EQ(Control(IDC_DISCONNECT)->Get("enabled")->boolean, true) << "not connected";
   }
   const Value* Find(const Value& windows, unsigned handle) {
     for (const Value& w : windows.array) {
@@ -273,7 +275,7 @@ TEST_F(DesktopInputTest, APointerDragBetweenThePanesSendsAndReceives) {
   EXPECT_TRUE(Until([&] { return Read(app_.Root() / "down.txt") == "from the server"; }));
   ASSERT_TRUE(app_.WaitIdle(30000));
 
-  ASSERT_TRUE(AutomationClient::Ok(app_.Command("main_dialog", 2650)));
+  ASSERT_TRUE(AutomationClient::Ok(app_.Command("main_dialog", IDC_CLOSE)));
   EXPECT_EQ(app_.WaitExit(), 0);
 }
 

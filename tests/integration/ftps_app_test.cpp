@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "operations_app.h"
+#include "platform/ui/messages.h"
+#include "resources/ids.h"
 #include "support/real_servers.h"
 #include "support/test_certificates.h"
 
@@ -49,8 +51,8 @@ class FtpsAppTest : public ::testing::TestWithParam<Case> {
   // Opens the connection dialog, fills it in with the security choice and
   // presses Connect. The answer of the first wait: modal when a question came.
   bool OpenConnection(bool* modal) {
-    if (!app_.Command(2610) || !app_.WaitIdle(10000, modal) || !*modal) return false;
-    const std::string choose = R"({"op":"select","window":"active","id":117,"items":[)" +
+    if (!app_.Command(IDC_CONNECT) || !app_.WaitIdle(10000, modal) || !*modal) return false;
+    const std::string choose = R"({"op":"select","window":"active","id":)" + std::to_string(IDC_HOST_SECURITY) + R"(,"items":[)" +
                                std::string(GetParam().implicit ? "2" : "1") + "]}";
     if (!AutomationClient::Ok(app_.client.Request(choose))) return false;
     const std::pair<int, std::string> fields[] = {{106, "127.0.0.1"},
@@ -60,7 +62,7 @@ class FtpsAppTest : public ::testing::TestWithParam<Case> {
                                                   {116, std::to_string(server_->port)}};
     for (const auto& [id, value] : fields)
       if (!AutomationClient::Ok(app_.client.Type("active", id, value))) return false;
-    if (!AutomationClient::Ok(app_.client.Command("active", 1))) return false;
+    if (!AutomationClient::Ok(app_.client.Command("active", ui::IDOK))) return false;
     return app_.WaitIdle(30000, modal);
   }
 
@@ -92,15 +94,15 @@ TEST_P(FtpsAppTest, TrustAlwaysThenTreesBothWays) {
   fingerprint[47] = '\n';
   EXPECT_NE(question.find(fingerprint), std::string::npos) << question;
   EXPECT_NE(question.find("Subject: CN=selfsigned"), std::string::npos) << question;
-  ASSERT_TRUE(AutomationClient::Ok(app_.client.Command("active", 3101)));  // Trust always
+  ASSERT_TRUE(AutomationClient::Ok(app_.client.Command("active", IDC_CERT_TRUST_ALWAYS)));  // Trust always
   ASSERT_TRUE(app_.WaitIdle(30000, &modal)) << app_.LogTail();
   ASSERT_FALSE(modal);
-  ASSERT_TRUE(app_.Enabled(2620)) << app_.LogTail();
+  ASSERT_TRUE(app_.Enabled(IDC_DISCONNECT)) << app_.LogTail();
   EXPECT_GE(app_.FindLogHolding("TLS connection: TLSv1."), 0) << app_.LogTail();
 
   // Send the tree.
-  ASSERT_TRUE(app_.SelectNames(2120, {"tree"}));
-  ASSERT_TRUE(app_.Command(2310));
+  ASSERT_TRUE(app_.SelectNames(IDC_LOCAL_DIRS, {"tree"}));
+  ASSERT_TRUE(app_.Command(IDC_SEND));
   ASSERT_TRUE(app_.WaitIdle(10000, &modal));
   ASSERT_TRUE(modal);
   ASSERT_TRUE(app_.AnswerYes());
@@ -114,9 +116,9 @@ TEST_P(FtpsAppTest, TrustAlwaysThenTreesBothWays) {
   }();
 
   // Receive it back into \back.
-  ASSERT_TRUE(app_.DoubleClick(2120, app_.Positions(2120, {"back"}).at(0)));
-  ASSERT_TRUE(app_.SelectNames(2220, {"tree"}));
-  ASSERT_TRUE(app_.Command(2320));
+  ASSERT_TRUE(app_.DoubleClick(IDC_LOCAL_DIRS, app_.Positions(IDC_LOCAL_DIRS, {"back"}).at(0)));
+  ASSERT_TRUE(app_.SelectNames(IDC_REMOTE_DIRS, {"tree"}));
+  ASSERT_TRUE(app_.Command(IDC_RECEIVE));
   ASSERT_TRUE(app_.WaitIdle(10000, &modal));
   ASSERT_TRUE(modal);
   ASSERT_TRUE(app_.AnswerYes());
@@ -125,9 +127,9 @@ TEST_P(FtpsAppTest, TrustAlwaysThenTreesBothWays) {
       << Sizes(TreeFiles(app_.Device() / "back" / "tree")) << app_.LogTail(60);
 
   // Disconnect and connect again: the remembered certificate asks nothing.
-  ASSERT_TRUE(app_.Command(2620));
+  ASSERT_TRUE(app_.Command(IDC_DISCONNECT));
   ASSERT_TRUE(app_.WaitIdle(10000));
-  ASSERT_TRUE(app_.Command(2610));
+  ASSERT_TRUE(app_.Command(IDC_CONNECT));
   ASSERT_TRUE(app_.WaitIdle(10000, &modal));
   ASSERT_TRUE(modal);
   // The password was not saved with the session: typed again (an anonymous
@@ -136,12 +138,12 @@ TEST_P(FtpsAppTest, TrustAlwaysThenTreesBothWays) {
     ASSERT_TRUE(app_.AnswerPrompt(server_->password));
     ASSERT_TRUE(app_.WaitIdle(10000, &modal));
   } else {
-    ASSERT_TRUE(AutomationClient::Ok(app_.client.Type("active", 109, server_->password)));
+    ASSERT_TRUE(AutomationClient::Ok(app_.client.Type("active", IDC_HOST_PWD, server_->password)));
   }
-  ASSERT_TRUE(AutomationClient::Ok(app_.client.Command("active", 1)));
+  ASSERT_TRUE(AutomationClient::Ok(app_.client.Command("active", ui::IDOK)));
   ASSERT_TRUE(app_.WaitIdle(30000, &modal)) << app_.LogTail();
   EXPECT_FALSE(modal) << app_.ActiveText() << app_.LogTail();
-  EXPECT_TRUE(app_.Enabled(2620)) << app_.LogTail();
+  EXPECT_TRUE(app_.Enabled(IDC_DISCONNECT)) << app_.LogTail();
   EXPECT_GE(app_.FindLogHolding("is the one trusted always"), 0) << app_.LogTail();
 }
 

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "platform/ui/json.h"
+#include "platform/ui/messages.h"
+#include "resources/ids.h"
 #include "support/automation_client.h"
 #include "support/real_servers.h"
 
@@ -85,23 +87,23 @@ class ListingApp : public ::testing::Test {
 };
 
 TEST_F(ListingApp, ConnectFillsTheRemotePaneThenPatternAndSort) {
-  ASSERT_TRUE(app_.Ok(app_.Command("main_dialog", 2610)));
+  ASSERT_TRUE(app_.Ok(app_.Command("main_dialog", IDC_CONNECT)));
   // The Connect worker shows the connection dialog.
   ASSERT_TRUE(app_.WaitForEvent("\"template\":\"DLG_HOST\""));
   ASSERT_TRUE(app_.WaitIdle());
-  ASSERT_TRUE(app_.Ok(app_.Type("active", 106, "127.0.0.1")));
-  ASSERT_TRUE(app_.Ok(app_.Type("active", 108, server_->user)));
-  ASSERT_TRUE(app_.Ok(app_.Type("active", 109, server_->password)));
-  ASSERT_TRUE(app_.Ok(app_.Type("active", 116, std::to_string(server_->port))));
-  ASSERT_TRUE(app_.Ok(app_.Command("active", 1)));
+  ASSERT_TRUE(app_.Ok(app_.Type("active", IDC_HOST_HOST, "127.0.0.1")));
+  ASSERT_TRUE(app_.Ok(app_.Type("active", IDC_HOST_UID, server_->user)));
+  ASSERT_TRUE(app_.Ok(app_.Type("active", IDC_HOST_PWD, server_->password)));
+  ASSERT_TRUE(app_.Ok(app_.Type("active", IDC_HOST_PORT, std::to_string(server_->port))));
+  ASSERT_TRUE(app_.Ok(app_.Command("active", ui::IDOK)));
   ASSERT_TRUE(app_.WaitIdle(20000));
 
   ui::json::Value state = State();
-  const ui::json::Value* path = Control(state, 2210);
+  const ui::json::Value* path = Control(state, IDC_REMOTE_PATH);
   ASSERT_NE(path, nullptr);
   EXPECT_EQ(path->Get("text")->text, "/") << Log();
-  EXPECT_EQ(Items(state, 2220), (std::vector<std::string>{"..", "docs"})) << Log();
-  std::vector<std::string> rows = Rows(state, 2230);
+  EXPECT_EQ(Items(state, IDC_REMOTE_DIRS), (std::vector<std::string>{"..", "docs"})) << Log();
+  std::vector<std::string> rows = Rows(state, IDC_REMOTE_FILES);
   ASSERT_EQ(rows.size(), 3u) << Log();
   // Sort by Name is on by default; each row has a date text between its name and size.
   EXPECT_EQ(rows[0].substr(0, 6), "a.txt|");
@@ -111,25 +113,25 @@ TEST_F(ListingApp, ConnectFillsTheRemotePaneThenPatternAndSort) {
   EXPECT_GT(rows[1].size(), std::string("big.bin||1234").size());
 
   // A column click on Size sorts numerically.
-  ASSERT_TRUE(app_.Ok(app_.Request(R"({"op":"column_click","window":"main_dialog","id":2230,"column":2})")));
+  ASSERT_TRUE(app_.Ok(app_.Request(R"({"op":"column_click","window":"main_dialog","id":)" + std::to_string(IDC_REMOTE_FILES) + R"(,"column":2})")));
   ASSERT_TRUE(app_.WaitIdle());
-  rows = Rows(State(), 2230);
+  rows = Rows(State(), IDC_REMOTE_FILES);
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0].substr(0, 10), "notes.txt|");
   EXPECT_EQ(rows[2].substr(0, 8), "big.bin|");
 
   // Enter in the remote pattern box lists again with "LIST notes.txt".
-  ASSERT_TRUE(app_.Ok(app_.Type("main_dialog", 2192, "notes.txt")));
-  ASSERT_TRUE(app_.Ok(app_.Request(R"({"op":"key","window":"main_dialog","id":2192,"vk":13})")));
+  ASSERT_TRUE(app_.Ok(app_.Type("main_dialog", IDC_REMOTE_PATTERN, "notes.txt")));
+  ASSERT_TRUE(app_.Ok(app_.Request(R"({"op":"key","window":"main_dialog","id":)" + std::to_string(IDC_REMOTE_PATTERN) + R"(,"vk":13})")));
   ASSERT_TRUE(app_.WaitIdle(20000));
-  rows = Rows(State(), 2230);
+  rows = Rows(State(), IDC_REMOTE_FILES);
   ASSERT_EQ(rows.size(), 1u) << Log();
   EXPECT_EQ(rows[0].substr(0, 10), "notes.txt|");
   bool sent = false;
   for (const std::string& l : app_.LogLines()) sent = sent || l == "LIST notes.txt";
   EXPECT_TRUE(sent) << Log();
 
-  ASSERT_TRUE(app_.Ok(app_.Command("main_dialog", 2650)));
+  ASSERT_TRUE(app_.Ok(app_.Command("main_dialog", IDC_CLOSE)));
   EXPECT_EQ(app_.WaitExit(), 0);
 }
 

@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "operations_app.h"
+#include "platform/ui/messages.h"
+#include "resources/ids.h"
 #include "support/listing_dialogue.h"
 #include "support/scripted_ftp_server.h"
 
@@ -29,7 +31,7 @@ using ftptest::Dialogue;
 using ftptest::ScriptedFtpServer;
 using ui::json::Value;
 
-constexpr int kMessageLogItem = 1610;
+constexpr int kMessageLogItem = CMD_MENU_LOG;
 
 bool Ok(const std::string& answer) { return corvane_test::AutomationClient::Ok(answer); }
 
@@ -101,14 +103,14 @@ TEST(DebugWindowApp, WithDashDTheWindowIsShownWithTheStartUpLinesWithoutItThereI
   EXPECT_EQ(view.lines[0].y, 0);
   EXPECT_EQ(view.lines[1].y, 20);
   EXPECT_TRUE(Holds(view, "Corvane version 1.0.8 (CE)"));
-  EXPECT_TRUE(Ok(with.client.Command("main_dialog", 2650)));
+  EXPECT_TRUE(Ok(with.client.Command("main_dialog", IDC_CLOSE)));
   EXPECT_EQ(with.client.WaitExit(), 0);
 
   App without;
   ASSERT_TRUE(without.Start());
   ASSERT_TRUE(without.WaitIdle());
   EXPECT_EQ(FindDebugWindow(without).handle, 0u);
-  EXPECT_TRUE(Ok(without.client.Command("main_dialog", 2650)));
+  EXPECT_TRUE(Ok(without.client.Command("main_dialog", IDC_CLOSE)));
   EXPECT_EQ(without.client.WaitExit(), 0);
 }
 
@@ -122,7 +124,7 @@ TEST(DebugWindowApp, EachOneLineStepScrollsTheViewByOneLine) {
   fs::create_directories(app.Device() / "second");
   ASSERT_TRUE(app.client.Start({"-d"}));
   ASSERT_TRUE(app.WaitIdle());
-  ASSERT_TRUE(app.SelectNames(2120, {"first", "second"}));
+  ASSERT_TRUE(app.SelectNames(IDC_LOCAL_DIRS, {"first", "second"}));
   const std::string refusal = "Only 1 directory can be selected for the chgdir operation.";
   const unsigned handle = FindDebugWindow(app).handle;
   ASSERT_NE(handle, 0u);
@@ -137,7 +139,7 @@ TEST(DebugWindowApp, EachOneLineStepScrollsTheViewByOneLine) {
   DebugView before = FindDebugWindow(app);
   while (app.Log().size() < 30) {
     const std::size_t count = app.Log().size();
-    ASSERT_TRUE(app.Command(2140));
+    ASSERT_TRUE(app.Command(IDC_LOCAL_CHDIR));
     ASSERT_TRUE(app.WaitIdle());
     // The line's event may come just after the answer; once it is here, the
     // window's repaint it asked for is done when the program is idle again.
@@ -227,8 +229,8 @@ TEST(DebugWindowApp, MessageLogShowsTheWindowWithoutDashDAndTheServersRefusalIsI
   EXPECT_EQ(FindDebugWindow(app).handle, view.handle);
 
   ASSERT_TRUE(app.Connect(server.port(), "u", "p")) << app.LogTail();
-  ASSERT_TRUE(app.SelectNames(2130, {"up.txt"}));
-  ASSERT_TRUE(app.Command(2310));
+  ASSERT_TRUE(app.SelectNames(IDC_LOCAL_FILES, {"up.txt"}));
+  ASSERT_TRUE(app.Command(IDC_SEND));
   ASSERT_TRUE(app.WaitIdle()) << app.LogTail();
   EXPECT_TRUE(app.Logged("550 up.txt: Permission denied.")) << app.LogTail();
   view = FindDebugWindow(app);
@@ -261,14 +263,14 @@ TEST(DebugWindowApp, ABurstOfLinesFromTheWorkerLeavesTheProgramResponsive) {
   ASSERT_TRUE(app.SetOptions({kPassiveMode}));
   // Connect through its dialog, without waiting for the login (refused: the
   // burst is what counts).
-  ASSERT_TRUE(app.Command(2610));
+  ASSERT_TRUE(app.Command(IDC_CONNECT));
   bool modal = false;
   ASSERT_TRUE(app.WaitIdle(10000, &modal) && modal);
   for (const auto& [id, value] : std::vector<std::pair<int, std::string>>{
            {106, "127.0.0.1"}, {108, "u"}, {109, "p"}, {116, std::to_string(server.port())}}) {
     ASSERT_TRUE(Ok(app.client.Type("active", id, value)));
   }
-  ASSERT_TRUE(Ok(app.client.Command("active", 1)));
+  ASSERT_TRUE(Ok(app.client.Command("active", ui::IDOK)));
   ASSERT_TRUE(app.client.WaitForLog("220 scripted server", 120000));
   const auto burst_end = std::chrono::steady_clock::now();
   ASSERT_TRUE(app.WaitIdle(10000));
@@ -329,8 +331,8 @@ TEST(DebugWindowApp, LogFileKeepsTheSessionsLinesWithTimeStampsAndNoPassword) {
   ASSERT_TRUE(app.client.WaitForLog("Corvane version 1.0.8 (CE)"));
   ASSERT_TRUE(app.SetOptions({kPassiveMode}));
   ASSERT_TRUE(app.Connect(server.port(), "u", "s3cret-word")) << app.LogTail();
-  ASSERT_TRUE(app.SelectNames(2230, {"get.txt"}));
-  ASSERT_TRUE(app.Command(2320));
+  ASSERT_TRUE(app.SelectNames(IDC_REMOTE_FILES, {"get.txt"}));
+  ASSERT_TRUE(app.Command(IDC_RECEIVE));
   ASSERT_TRUE(app.WaitIdle()) << app.LogTail();
   EXPECT_EQ(ReadBytes(app.Device() / "get.txt"), "hello");
 
@@ -368,7 +370,7 @@ TEST(DebugWindowApp, ALogFileThatCannotBeOpenedIsReportedAndTheProgramGoesOn) {
   ASSERT_TRUE(app.client.Start({"--log-file=" + log.string()}));
   ASSERT_TRUE(app.client.WaitForLog("Corvane version 1.0.8 (CE)"));
   ASSERT_TRUE(app.WaitIdle());
-  EXPECT_TRUE(Ok(app.client.Command("main_dialog", 2650)));
+  EXPECT_TRUE(Ok(app.client.Command("main_dialog", IDC_CLOSE)));
   EXPECT_EQ(app.client.WaitExit(), 0);
   EXPECT_NE(app.client.Stderr().find("cannot open the log file " + log.string()), std::string::npos)
       << app.client.Stderr();

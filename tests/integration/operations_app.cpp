@@ -6,6 +6,8 @@
 #include <sstream>
 
 #include "platform/ui/json.h"
+#include "platform/ui/messages.h"
+#include "resources/ids.h"
 
 namespace opsint {
 namespace {
@@ -65,7 +67,7 @@ bool App::SetOptions(const std::vector<int>& toggles, const std::string& viewer)
     ADD_FAILURE() << "options dialog, " << step << ": " << answer;
     return false;
   };
-  if (!Command(2635)) return false;
+  if (!Command(IDC_OPTIONS)) return false;
   bool modal = false;
   if (!WaitIdle(10000, &modal) || !modal) return false;
   for (int id : toggles) {
@@ -73,13 +75,13 @@ bool App::SetOptions(const std::vector<int>& toggles, const std::string& viewer)
   }
   if (!viewer.empty() && !ok(client.Type("active", kViewerField, viewer), "viewer")) return false;
   if (!ok(client.Type("active", kTransSizeField, "4096"), "bytes per send")) return false;
-  if (!ok(client.Command("active", 1), "OK")) return false;
+  if (!ok(client.Command("active", ui::IDOK), "OK")) return false;
   return WaitIdle(10000);
 }
 
 bool App::Connect(std::uint16_t port, const std::string& user, const std::string& password,
                   const std::string& initial_dir) {
-  if (!Command(2610)) return false;
+  if (!Command(IDC_CONNECT)) return false;
   bool modal = false;
   if (!WaitIdle(10000, &modal) || !modal) return false;
   const std::pair<int, std::string> fields[] = {
@@ -87,9 +89,9 @@ bool App::Connect(std::uint16_t port, const std::string& user, const std::string
   for (const auto& [id, value] : fields) {
     if (!corvane_test::AutomationClient::Ok(client.Type("active", id, value))) return false;
   }
-  if (!corvane_test::AutomationClient::Ok(client.Command("active", 1))) return false;
+  if (!corvane_test::AutomationClient::Ok(client.Command("active", ui::IDOK))) return false;
   if (!WaitIdle(30000, &modal) || modal) return false;
-  return Enabled(2620);
+  return Enabled(IDC_DISCONNECT);
 }
 
 std::vector<std::string> App::Items(int id) {
@@ -186,7 +188,7 @@ std::string App::ActiveText() {
   if (!state) return {};
   const Value* w = ActiveWindow(*state);
   if (w == nullptr) return {};
-  if (const Value* c = Control(*w, 3010)) {
+  if (const Value* c = Control(*w, IDC_PROMPT_TEXT)) {
     if (const Value* t = c->Get("text")) return t->text;
   }
   const Value* controls = w->Get("controls");
@@ -202,11 +204,11 @@ std::string App::ActiveText() {
 }
 
 bool App::AnswerPrompt(const std::string& text) {
-  return corvane_test::AutomationClient::Ok(client.Type("active", 3020, text)) &&
-         corvane_test::AutomationClient::Ok(client.Command("active", 1));
+  return corvane_test::AutomationClient::Ok(client.Type("active", IDC_PROMPT_ANSWER, text)) &&
+         corvane_test::AutomationClient::Ok(client.Command("active", ui::IDOK));
 }
 
-bool App::CancelPrompt() { return corvane_test::AutomationClient::Ok(client.Command("active", 2)); }
+bool App::CancelPrompt() { return corvane_test::AutomationClient::Ok(client.Command("active", ui::IDCANCEL)); }
 bool App::AnswerYes() { return corvane_test::AutomationClient::Ok(client.Command("active", 6)); }
 bool App::AnswerNo() { return corvane_test::AutomationClient::Ok(client.Command("active", 7)); }
 

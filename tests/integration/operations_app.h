@@ -9,19 +9,20 @@
 #include <string>
 #include <vector>
 
+#include "resources/ids.h"
 #include "support/automation_client.h"
 
 namespace opsint {
 
 // Check boxes of the Options dialog.
 enum : int {
-  kReceiveUnique = 5090,
-  kStoreUnique = 5100,
-  kPromptForName = 5050,
-  kConfirmDelete = 5040,
-  kPassiveMode = 5043,
-  kViewerField = 3020,
-  kTransSizeField = 5260,
+  kReceiveUnique = IDC_RECEIVE_UNIQUE,
+  kStoreUnique = IDC_STORE_UNIQUE,
+  kPromptForName = IDC_PROMPT_FOR_NAME,
+  kConfirmDelete = IDC_CONFIRM_DELETE,
+  kPassiveMode = IDC_PASSIVE_MODE,
+  kViewerField = IDC_VIEWER,
+  kTransSizeField = IDC_TRANS_SIZE,
 };
 
 class App {
@@ -52,10 +53,10 @@ class App {
   // Waits until no worker runs; true when idle. modal is set when a prompt or a
   // question waits for its answer.
   bool WaitIdle(int timeout_ms = 60000, bool* modal = nullptr);
-  // The open prompt or question: its text (the static 3010 of a prompt, or the
+  // The open prompt or question: its text (the static IDC_PROMPT_TEXT of a prompt, or the
   // message box text).
   std::string ActiveText();
-  bool AnswerPrompt(const std::string& text);  // types into 3020 and presses OK
+  bool AnswerPrompt(const std::string& text);  // types into IDC_PROMPT_ANSWER, presses OK
   bool CancelPrompt();
   bool AnswerYes();
   bool AnswerNo();

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "operations_app.h"
+#include "resources/ids.h"
 #include "support/real_servers.h"
 
 namespace opsint {
@@ -17,11 +18,11 @@ namespace {
 namespace fs = std::filesystem;
 
 enum : int {
-  kLocalDirs = 2120,
-  kLocalFiles = 2130,
-  kRemoteDirs = 2220,
-  kRemoteFiles = 2230,
-  kSendButton = 2310,
+  kLocalDirs = IDC_LOCAL_DIRS,
+  kLocalFiles = IDC_LOCAL_FILES,
+  kRemoteDirs = IDC_REMOTE_DIRS,
+  kRemoteFiles = IDC_REMOTE_FILES,
+  kSendButton = IDC_SEND,
 };
 
 class PaneDragTest : public ::testing::Test {

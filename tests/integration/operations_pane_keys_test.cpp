@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "operations_app.h"
+#include "resources/ids.h"
 #include "support/real_servers.h"
 
 namespace opsint {
@@ -17,7 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-enum : int { kBack = 8, kEnter = 13, kDelete = 0x2E, kF2 = 0x71, kF5 = 0x74, kDoubleClickTransfers = 5041 };
+enum : int { kBack = 8, kEnter = 13, kDelete = 0x2E, kF2 = 0x71, kF5 = 0x74, kDoubleClickTransfers = IDC_DOUBLE_CLICK_TRANSFERS };
 
 class PaneKeysTest : public ::testing::Test {
  protected:
@@ -78,25 +79,25 @@ TEST_F(PaneKeysTest, RemoteListsEnterBackspaceF5CtrlADeleteAndF2) {
   WriteBytes(Host() / "b.txt", "b");
   StartAndConnect();
 
-  ASSERT_TRUE(app_.SelectNames(2220, {"sub"}));
-  Press(2220, kEnter);
-  EXPECT_EQ(app_.Text(2210), "/sub");
-  EXPECT_EQ(app_.Items(2230), std::vector<std::string>{"inner.txt"});
+  ASSERT_TRUE(app_.SelectNames(IDC_REMOTE_DIRS, {"sub"}));
+  Press(IDC_REMOTE_DIRS, kEnter);
+  EXPECT_EQ(app_.Text(IDC_REMOTE_PATH), "/sub");
+  EXPECT_EQ(app_.Items(IDC_REMOTE_FILES), std::vector<std::string>{"inner.txt"});
 
-  Press(2230, kBack);
+  Press(IDC_REMOTE_FILES, kBack);
   EXPECT_TRUE(app_.Logged("CWD .."));
-  EXPECT_EQ(app_.Text(2210), "/");
+  EXPECT_EQ(app_.Text(IDC_REMOTE_PATH), "/");
 
   WriteBytes(Host() / "c.txt", "c");
-  EXPECT_FALSE(Lists(2230, "c.txt"));
-  Press(2230, kF5);
-  EXPECT_TRUE(Lists(2230, "c.txt"));
+  EXPECT_FALSE(Lists(IDC_REMOTE_FILES, "c.txt"));
+  Press(IDC_REMOTE_FILES, kF5);
+  EXPECT_TRUE(Lists(IDC_REMOTE_FILES, "c.txt"));
 
-  ExpectAllSelectedAndAsked(2230, {"a.txt", "b.txt", "c.txt"});
+  ExpectAllSelectedAndAsked(IDC_REMOTE_FILES, {"a.txt", "b.txt", "c.txt"});
   EXPECT_TRUE(fs::exists(Host() / "a.txt"));
 
-  ASSERT_TRUE(app_.SelectNames(2230, {"b.txt"}));
-  Press(2230, kF2);
+  ASSERT_TRUE(app_.SelectNames(IDC_REMOTE_FILES, {"b.txt"}));
+  Press(IDC_REMOTE_FILES, kF2);
   ExpectModal("Enter new name for \"b.txt\":");
   ASSERT_TRUE(app_.AnswerPrompt("renamed.txt"));
   ASSERT_TRUE(app_.WaitIdle());
@@ -104,8 +105,8 @@ TEST_F(PaneKeysTest, RemoteListsEnterBackspaceF5CtrlADeleteAndF2) {
   EXPECT_FALSE(fs::exists(Host() / "b.txt"));
 
   // Delete with the confirmation answered Yes.
-  ASSERT_TRUE(app_.SelectNames(2230, {"a.txt"}));
-  Press(2230, kDelete);
+  ASSERT_TRUE(app_.SelectNames(IDC_REMOTE_FILES, {"a.txt"}));
+  Press(IDC_REMOTE_FILES, kDelete);
   ExpectModal("Are you sure you want to delete \"a.txt\"?");
   ASSERT_TRUE(app_.AnswerYes());
   ASSERT_TRUE(app_.WaitIdle());
@@ -118,13 +119,13 @@ TEST_F(PaneKeysTest, EnterOnAFileIsADoubleClick) {
   WriteBytes(Host() / "remote.txt", "from the server");
   WriteBytes(app_.Device() / "local.txt", "from the device");
   StartAndConnect({kDoubleClickTransfers});
-  ASSERT_TRUE(app_.SelectNames(2230, {"remote.txt"}));
-  Press(2230, kEnter);
+  ASSERT_TRUE(app_.SelectNames(IDC_REMOTE_FILES, {"remote.txt"}));
+  Press(IDC_REMOTE_FILES, kEnter);
   ASSERT_TRUE(app_.WaitIdle());
   EXPECT_EQ(ReadBytes(app_.Device() / "remote.txt"), "from the server") << app_.LogTail();
 
-  ASSERT_TRUE(app_.SelectNames(2130, {"local.txt"}));
-  Press(2130, kEnter);
+  ASSERT_TRUE(app_.SelectNames(IDC_LOCAL_FILES, {"local.txt"}));
+  Press(IDC_LOCAL_FILES, kEnter);
   ASSERT_TRUE(app_.WaitIdle());
   EXPECT_EQ(ReadBytes(Host() / "local.txt"), "from the device") << app_.LogTail();
 }
@@ -136,30 +137,30 @@ TEST_F(PaneKeysTest, LocalListsEnterBackspaceF5CtrlADeleteAndF2) {
   WriteBytes(app_.Device() / "b.txt", "b");
   StartAndConnect();
 
-  ASSERT_TRUE(app_.SelectNames(2120, {"sub"}));
-  Press(2120, kEnter);
-  EXPECT_EQ(app_.Items(2130), std::vector<std::string>{"inner.txt"});
+  ASSERT_TRUE(app_.SelectNames(IDC_LOCAL_DIRS, {"sub"}));
+  Press(IDC_LOCAL_DIRS, kEnter);
+  EXPECT_EQ(app_.Items(IDC_LOCAL_FILES), std::vector<std::string>{"inner.txt"});
 
-  Press(2130, kBack);
-  EXPECT_TRUE(Lists(2130, "a.txt"));
-  EXPECT_FALSE(Lists(2130, "inner.txt"));
+  Press(IDC_LOCAL_FILES, kBack);
+  EXPECT_TRUE(Lists(IDC_LOCAL_FILES, "a.txt"));
+  EXPECT_FALSE(Lists(IDC_LOCAL_FILES, "inner.txt"));
 
   WriteBytes(app_.Device() / "c.txt", "c");
-  EXPECT_FALSE(Lists(2130, "c.txt"));
-  Press(2130, kF5);
-  EXPECT_TRUE(Lists(2130, "c.txt"));
+  EXPECT_FALSE(Lists(IDC_LOCAL_FILES, "c.txt"));
+  Press(IDC_LOCAL_FILES, kF5);
+  EXPECT_TRUE(Lists(IDC_LOCAL_FILES, "c.txt"));
 
-  ExpectAllSelectedAndAsked(2130, {"a.txt", "b.txt", "c.txt"});
+  ExpectAllSelectedAndAsked(IDC_LOCAL_FILES, {"a.txt", "b.txt", "c.txt"});
 
-  ASSERT_TRUE(app_.SelectNames(2130, {"b.txt"}));
-  Press(2130, kF2);
+  ASSERT_TRUE(app_.SelectNames(IDC_LOCAL_FILES, {"b.txt"}));
+  Press(IDC_LOCAL_FILES, kF2);
   ExpectModal("Enter new name for \"b.txt\":");
   ASSERT_TRUE(app_.AnswerPrompt("renamed.txt"));
   ASSERT_TRUE(app_.WaitIdle());
   EXPECT_TRUE(fs::exists(app_.Device() / "renamed.txt"));
 
-  ASSERT_TRUE(app_.SelectNames(2130, {"a.txt"}));
-  Press(2130, kDelete);
+  ASSERT_TRUE(app_.SelectNames(IDC_LOCAL_FILES, {"a.txt"}));
+  Press(IDC_LOCAL_FILES, kDelete);
   ExpectModal("Are you sure you want to delete \"a.txt\"?");
   ASSERT_TRUE(app_.AnswerYes());
   ASSERT_TRUE(app_.WaitIdle());

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "operations_app.h"
+#include "resources/ids.h"
 #include "support/listing_dialogue.h"
 #include "support/scripted_ftp_server.h"
 
@@ -73,16 +74,16 @@ TEST_F(ScriptedTest, FailedRetrInTheMiddleOfThree) {
   d.Expect("PASV").Pasv().Expect("RETR b").Reply("550 Failed to open file.");
   d.AwaitClose();
   StartAndConnect(d);
-  ASSERT_TRUE(app_.Select(2230, {0, 1, 2}));
+  ASSERT_TRUE(app_.Select(IDC_REMOTE_FILES, {0, 1, 2}));
 
-  ASSERT_TRUE(app_.Command(2320));
+  ASSERT_TRUE(app_.Command(IDC_RECEIVE));
   ASSERT_TRUE(app_.WaitIdle()) << app_.LogTail();
 
-  EXPECT_EQ(app_.Text(2512), "Error receiving");
+  EXPECT_EQ(app_.Text(IDC_STATUS_OPERATION), "Error receiving");
   EXPECT_TRUE(app_.client.WaitForEvent("\"Error receiving\"", 1000));
   EXPECT_EQ(ReadBytes(app_.Device() / "a"), "first");
   EXPECT_FALSE(fs::exists(app_.Device() / "c"));
-  EXPECT_EQ(app_.Items(2130), std::vector<std::string>{"a"});
+  EXPECT_EQ(app_.Items(IDC_LOCAL_FILES), std::vector<std::string>{"a"});
   EXPECT_EQ(app_.FindLog("RETR c"), -1);
 }
 
@@ -103,13 +104,13 @@ TEST_F(ScriptedTest, HostileListingWritesNothingOutsideTheReceivingDirectory) {
   AddListing(d, "/srv", top, true);
   d.AwaitClose();
   StartAndConnect(d);
-  ASSERT_TRUE(app_.DoubleClick(2120, app_.Positions(2120, {"in"}).at(0)));
-  ASSERT_EQ(app_.Text(2110), "\\in\\");
+  ASSERT_TRUE(app_.DoubleClick(IDC_LOCAL_DIRS, app_.Positions(IDC_LOCAL_DIRS, {"in"}).at(0)));
+  ASSERT_EQ(app_.Text(IDC_LOCAL_PATH), "\\in\\");
   std::vector<int> all;
-  for (std::size_t i = 0; i < app_.Items(2220).size(); ++i) all.push_back(static_cast<int>(i));
-  ASSERT_TRUE(app_.Select(2220, all));
+  for (std::size_t i = 0; i < app_.Items(IDC_REMOTE_DIRS).size(); ++i) all.push_back(static_cast<int>(i));
+  ASSERT_TRUE(app_.Select(IDC_REMOTE_DIRS, all));
 
-  ASSERT_TRUE(app_.Command(2320));
+  ASSERT_TRUE(app_.Command(IDC_RECEIVE));
   bool modal = false;
   ASSERT_TRUE(app_.WaitIdle(10000, &modal));
   ASSERT_TRUE(modal);
@@ -132,7 +133,7 @@ TEST_F(ScriptedTest, HostileListingWritesNothingOutsideTheReceivingDirectory) {
   EXPECT_EQ(app_.FindLogHolding("CWD a/"), -1);
   EXPECT_EQ(app_.FindLog("CWD .."), -1);
   EXPECT_TRUE(app_.Logged("1 file received, 1 directory created."));
-  EXPECT_EQ(app_.Text(2110), "\\in\\");
+  EXPECT_EQ(app_.Text(IDC_LOCAL_PATH), "\\in\\");
 }
 
 // Abort while a 256 MiB file is served slowly: the data connection is closed,
@@ -148,12 +149,12 @@ TEST_F(ScriptedTest, AbortDuringRetrLeavesAUsableConnection) {
   AddRetr(d, "small.bin", "small");
   d.AwaitClose();
   StartAndConnect(d);
-  ASSERT_TRUE(app_.SelectNames(2230, {"big.bin"}));
-  ASSERT_TRUE(app_.Command(2320));
+  ASSERT_TRUE(app_.SelectNames(IDC_REMOTE_FILES, {"big.bin"}));
+  ASSERT_TRUE(app_.Command(IDC_RECEIVE));
   ASSERT_TRUE(WaitForSize(app_.Device() / "big.bin", 1u << 20));
 
   const int mark = static_cast<int>(app_.Log().size());
-  ASSERT_TRUE(app_.Command(2625));
+  ASSERT_TRUE(app_.Command(IDC_ABORT));
   ASSERT_TRUE(app_.WaitIdle()) << app_.LogTail();
 
   const int waiting = app_.FindLogHolding("Waiting for Abort Response message. (550)", mark);
@@ -165,12 +166,12 @@ TEST_F(ScriptedTest, AbortDuringRetrLeavesAUsableConnection) {
   const std::uintmax_t partial = fs::file_size(app_.Device() / "big.bin");
   EXPECT_GE(partial, 1u << 20);
   EXPECT_LT(partial, big);
-  EXPECT_EQ(app_.Items(2130), std::vector<std::string>{"big.bin"});
+  EXPECT_EQ(app_.Items(IDC_LOCAL_FILES), std::vector<std::string>{"big.bin"});
   // The server saw its data connection closed under it.
   EXPECT_EQ(server_.Failures(), std::vector<std::string>{"data not taken by the client"});
 
-  ASSERT_TRUE(app_.SelectNames(2230, {"small.bin"}));
-  ASSERT_TRUE(app_.Command(2320));
+  ASSERT_TRUE(app_.SelectNames(IDC_REMOTE_FILES, {"small.bin"}));
+  ASSERT_TRUE(app_.Command(IDC_RECEIVE));
   ASSERT_TRUE(app_.WaitIdle()) << app_.LogTail();
   EXPECT_EQ(ReadBytes(app_.Device() / "small.bin"), "small");
 }
@@ -187,19 +188,19 @@ TEST_F(ScriptedTest, AbortDuringAReplacingRetrKeepsTheOldFile) {
   d.Reply("426 Failure writing network stream.");
   d.AwaitClose();
   StartAndConnect(d);
-  ASSERT_TRUE(app_.SelectNames(2230, {"big.bin"}));
-  ASSERT_TRUE(app_.Command(2320));
+  ASSERT_TRUE(app_.SelectNames(IDC_REMOTE_FILES, {"big.bin"}));
+  ASSERT_TRUE(app_.Command(IDC_RECEIVE));
   ASSERT_TRUE(WaitForSize(app_.Device() / "~big.bin.part", 1u << 20));
 
   const int mark = static_cast<int>(app_.Log().size());
-  ASSERT_TRUE(app_.Command(2625));
+  ASSERT_TRUE(app_.Command(IDC_ABORT));
   ASSERT_TRUE(app_.WaitIdle()) << app_.LogTail();
 
   EXPECT_GE(app_.FindLogHolding("Kept the existing file big.bin; the incomplete copy was removed", mark), 0)
       << app_.LogTail();
   EXPECT_EQ(ReadBytes(app_.Device() / "big.bin"), "the old contents");
   EXPECT_FALSE(fs::exists(app_.Device() / "~big.bin.part"));
-  EXPECT_EQ(app_.Items(2130), std::vector<std::string>{"big.bin"});
+  EXPECT_EQ(app_.Items(IDC_LOCAL_FILES), std::vector<std::string>{"big.bin"});
 }
 
 TEST_F(ScriptedTest, AbortDuringStorRelistsTheRemoteSide) {
@@ -211,19 +212,19 @@ TEST_F(ScriptedTest, AbortDuringStorRelistsTheRemoteSide) {
   AddListing(d, "/srv", {UnixFile("up.bin", 1000)}, true);
   d.AwaitClose();
   StartAndConnect(d);
-  ASSERT_TRUE(app_.SelectNames(2130, {"up.bin"}));
-  ASSERT_TRUE(app_.Command(2310));
+  ASSERT_TRUE(app_.SelectNames(IDC_LOCAL_FILES, {"up.bin"}));
+  ASSERT_TRUE(app_.Command(IDC_SEND));
   ASSERT_TRUE(app_.client.WaitForLog("150 Ok to send data.", 20000)) << app_.LogTail();
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
   const int mark = static_cast<int>(app_.Log().size());
-  ASSERT_TRUE(app_.Command(2625));
+  ASSERT_TRUE(app_.Command(IDC_ABORT));
   ASSERT_TRUE(app_.WaitIdle()) << app_.LogTail();
 
   const int aborted = app_.FindLogHolding("Remote Operation Aborted", mark);
   ASSERT_GE(aborted, 0) << app_.LogTail();
   EXPECT_GE(app_.FindLog("LIST", aborted), 0) << app_.LogTail();
-  EXPECT_EQ(app_.Items(2230), std::vector<std::string>{"up.bin"});
+  EXPECT_EQ(app_.Items(IDC_REMOTE_FILES), std::vector<std::string>{"up.bin"});
 }
 
 // The remote MkDir button leaves Abort disabled; a tree send enables it, and
@@ -234,8 +235,8 @@ TEST_F(ScriptedTest, AbortDuringMkdReadsNoAbortReply) {
   d.Expect("MKD Docs").Gate("mkd").Reply("257 \"/srv/Docs\" created");
   d.AwaitClose();
   StartAndConnect(d);
-  ASSERT_TRUE(app_.SelectNames(2120, {"Docs"}));
-  ASSERT_TRUE(app_.Command(2310));
+  ASSERT_TRUE(app_.SelectNames(IDC_LOCAL_DIRS, {"Docs"}));
+  ASSERT_TRUE(app_.Command(IDC_SEND));
   bool modal = false;
   ASSERT_TRUE(app_.WaitIdle(10000, &modal));
   ASSERT_TRUE(modal);
@@ -244,14 +245,14 @@ TEST_F(ScriptedTest, AbortDuringMkdReadsNoAbortReply) {
   ASSERT_TRUE(server_.WaitGate("mkd")) << app_.LogTail();
 
   const int mark = static_cast<int>(app_.Log().size());
-  ASSERT_TRUE(app_.Command(2625));
+  ASSERT_TRUE(app_.Command(IDC_ABORT));
   ASSERT_TRUE(app_.WaitIdle()) << app_.LogTail();
   server_.Release("mkd");
   EXPECT_GE(app_.FindLogHolding("Remote Operation Aborted", mark), 0) << app_.LogTail();
   EXPECT_EQ(app_.FindLogHolding("Waiting for Abort Response message", mark), -1);
   // The idle layout is back after the tree's busy layout.
-  EXPECT_TRUE(app_.Visible(2120));
-  EXPECT_TRUE(app_.Enabled(2140));
+  EXPECT_TRUE(app_.Visible(IDC_LOCAL_DIRS));
+  EXPECT_TRUE(app_.Enabled(IDC_LOCAL_CHDIR));
 }
 
 TEST_F(ScriptedTest, CloseDuringATransferSendsQuitAndExits) {
@@ -263,12 +264,12 @@ TEST_F(ScriptedTest, CloseDuringATransferSendsQuitAndExits) {
   d.Reply("426 Failure writing network stream.");
   d.Expect("QUIT").Reply("221 Goodbye.");
   StartAndConnect(d);
-  ASSERT_TRUE(app_.SelectNames(2230, {"big.bin"}));
-  ASSERT_TRUE(app_.Command(2320));
+  ASSERT_TRUE(app_.SelectNames(IDC_REMOTE_FILES, {"big.bin"}));
+  ASSERT_TRUE(app_.Command(IDC_RECEIVE));
   ASSERT_TRUE(WaitForSize(app_.Device() / "big.bin", 256u << 10));
 
   const int mark = static_cast<int>(app_.Log().size());
-  ASSERT_TRUE(app_.Command(2650));
+  ASSERT_TRUE(app_.Command(IDC_CLOSE));
   EXPECT_EQ(app_.client.WaitExit(20000), 0);
 
   const int aborting = app_.FindLogHolding("Aborting thread before closing/exiting", mark);
@@ -293,13 +294,13 @@ TEST_F(ScriptedTest, ADropWhileATransferRunsIsRefused) {
   d.AcceptData().Gate("receiving").DataSend("slow").DataClose().Reply("226 Transfer complete.");
   d.AwaitClose();
   StartAndConnect(d);
-  const std::string drag = R"({"op":"drag","window":"main_dialog","id":2230,"to":2130})";
-  const std::string back = R"({"op":"drag","window":"main_dialog","id":2130,"to":2230})";
-  ASSERT_TRUE(app_.Select(2230, {0}));
+  const std::string drag = R"({"op":"drag","window":"main_dialog","id":)" + std::to_string(IDC_REMOTE_FILES) + R"(,"to":)" + std::to_string(IDC_LOCAL_FILES) + R"(})";
+  const std::string back = R"({"op":"drag","window":"main_dialog","id":)" + std::to_string(IDC_LOCAL_FILES) + R"(,"to":)" + std::to_string(IDC_REMOTE_FILES) + R"(})";
+  ASSERT_TRUE(app_.Select(IDC_REMOTE_FILES, {0}));
   ASSERT_TRUE(corvane_test::AutomationClient::Ok(app_.client.Request(drag)));
   ASSERT_TRUE(server_.WaitGate("receiving"));
 
-  ASSERT_TRUE(app_.SelectNames(2130, {"local.txt"}));
+  ASSERT_TRUE(app_.SelectNames(IDC_LOCAL_FILES, {"local.txt"}));
   const std::size_t lines = app_.Log().size();
   EXPECT_EQ(app_.client.Request(back), R"({"error":"the drop is refused"})");
   EXPECT_EQ(app_.Log().size(), lines) << app_.LogTail();

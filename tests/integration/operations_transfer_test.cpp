@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "operations_app.h"
+#include "resources/ids.h"
 #include "support/real_servers.h"
 
 namespace opsint {
@@ -44,11 +45,11 @@ class TransferTest : public ::testing::TestWithParam<std::string> {
 TEST_P(TransferTest, SendsTheSelectedFilesAndRelistsTheRemoteSide) {
   for (int i = 1; i <= 6; ++i) WriteBytes(app_.Device() / ("f" + std::to_string(i)), RandomBytes(1000 * i + 7, i));
   StartAndConnect();
-  ASSERT_EQ(app_.Items(2130), (std::vector<std::string>{"f1", "f2", "f3", "f4", "f5", "f6"}));
-  ASSERT_TRUE(app_.Select(2130, {2, 4}));
+  ASSERT_EQ(app_.Items(IDC_LOCAL_FILES), (std::vector<std::string>{"f1", "f2", "f3", "f4", "f5", "f6"}));
+  ASSERT_TRUE(app_.Select(IDC_LOCAL_FILES, {2, 4}));
   const int before = static_cast<int>(app_.Log().size());
 
-  ASSERT_TRUE(app_.Command(2310));
+  ASSERT_TRUE(app_.Command(IDC_SEND));
   ASSERT_TRUE(app_.WaitIdle());
 
   EXPECT_EQ(ReadBytes(Host() / "f3"), RandomBytes(3007, 3));
@@ -59,16 +60,16 @@ TEST_P(TransferTest, SendsTheSelectedFilesAndRelistsTheRemoteSide) {
   // A server that offers MLST is listed with MLSD.
   EXPECT_GE(std::max(app_.FindLog("LIST", stor5), app_.FindLog("MLSD", stor5)), 0)
       << "the remote side is re-listed after the sends";
-  EXPECT_EQ(app_.Items(2230), (std::vector<std::string>{"f3", "f5"}));
+  EXPECT_EQ(app_.Items(IDC_REMOTE_FILES), (std::vector<std::string>{"f3", "f5"}));
 }
 
 TEST_P(TransferTest, ReceivesTheSelectedFilesWithTheirPositions) {
   for (int i = 1; i <= 5; ++i) WriteBytes(Host() / ("r" + std::to_string(i)), RandomBytes(2000 * i, 10 + i));
   StartAndConnect();
-  ASSERT_EQ(app_.Items(2230), (std::vector<std::string>{"r1", "r2", "r3", "r4", "r5"}));
-  ASSERT_TRUE(app_.Select(2230, {1, 3}));
+  ASSERT_EQ(app_.Items(IDC_REMOTE_FILES), (std::vector<std::string>{"r1", "r2", "r3", "r4", "r5"}));
+  ASSERT_TRUE(app_.Select(IDC_REMOTE_FILES, {1, 3}));
 
-  ASSERT_TRUE(app_.Command(2320));
+  ASSERT_TRUE(app_.Command(IDC_RECEIVE));
   ASSERT_TRUE(app_.WaitIdle());
 
   EXPECT_TRUE(app_.Logged("Receiving r2 as r2 (2 of 2)"));
@@ -76,7 +77,7 @@ TEST_P(TransferTest, ReceivesTheSelectedFilesWithTheirPositions) {
   EXPECT_EQ(ReadBytes(app_.Device() / "r2"), RandomBytes(4000, 12));
   EXPECT_EQ(ReadBytes(app_.Device() / "r4"), RandomBytes(8000, 14));
   EXPECT_FALSE(fs::exists(app_.Device() / "r3"));
-  EXPECT_EQ(app_.Items(2130), (std::vector<std::string>{"r2", "r4"}));
+  EXPECT_EQ(app_.Items(IDC_LOCAL_FILES), (std::vector<std::string>{"r2", "r4"}));
 }
 
 // Three levels, 50 files from 0 bytes to 8 MiB, sent in binary and received
@@ -96,11 +97,11 @@ TEST_P(TransferTest, TreeSendAndReceiveArriveWholeAndComeBack) {
   const auto files = TreeFiles(app_.Device() / "tree");
   ASSERT_EQ(files.size(), 50u);
   StartAndConnect();
-  const std::string remote_start = app_.Text(2210);
+  const std::string remote_start = app_.Text(IDC_REMOTE_PATH);
 
   // Send.
-  ASSERT_TRUE(app_.SelectNames(2120, {"tree"}));
-  ASSERT_TRUE(app_.Command(2310));
+  ASSERT_TRUE(app_.SelectNames(IDC_LOCAL_DIRS, {"tree"}));
+  ASSERT_TRUE(app_.Command(IDC_SEND));
   bool modal = false;
   ASSERT_TRUE(app_.WaitIdle(10000, &modal));
   ASSERT_TRUE(modal);
@@ -109,16 +110,16 @@ TEST_P(TransferTest, TreeSendAndReceiveArriveWholeAndComeBack) {
   ASSERT_TRUE(app_.WaitIdle(120000)) << app_.LogTail();
   EXPECT_EQ(TreeFiles(Host() / "tree"), files);
   EXPECT_TRUE(app_.Logged("50 files transmitted, 3 directories created."));
-  EXPECT_EQ(app_.Text(2110), "\\");
-  EXPECT_EQ(app_.Text(2210), remote_start);
-  EXPECT_TRUE(app_.Visible(2120));
-  EXPECT_TRUE(app_.Enabled(2140));
+  EXPECT_EQ(app_.Text(IDC_LOCAL_PATH), "\\");
+  EXPECT_EQ(app_.Text(IDC_REMOTE_PATH), remote_start);
+  EXPECT_TRUE(app_.Visible(IDC_LOCAL_DIRS));
+  EXPECT_TRUE(app_.Enabled(IDC_LOCAL_CHDIR));
 
   // Receive into \back.
-  ASSERT_TRUE(app_.DoubleClick(2120, app_.Positions(2120, {"back"}).at(0)));
-  ASSERT_EQ(app_.Text(2110), "\\back\\");
-  ASSERT_TRUE(app_.SelectNames(2220, {"tree"}));
-  ASSERT_TRUE(app_.Command(2320));
+  ASSERT_TRUE(app_.DoubleClick(IDC_LOCAL_DIRS, app_.Positions(IDC_LOCAL_DIRS, {"back"}).at(0)));
+  ASSERT_EQ(app_.Text(IDC_LOCAL_PATH), "\\back\\");
+  ASSERT_TRUE(app_.SelectNames(IDC_REMOTE_DIRS, {"tree"}));
+  ASSERT_TRUE(app_.Command(IDC_RECEIVE));
   ASSERT_TRUE(app_.WaitIdle(10000, &modal));
   ASSERT_TRUE(modal);
   EXPECT_EQ(app_.ActiveText(), "Receive the directory and its contents?");
@@ -127,13 +128,13 @@ TEST_P(TransferTest, TreeSendAndReceiveArriveWholeAndComeBack) {
   EXPECT_EQ(TreeFiles(app_.Device() / "back" / "tree"), files);
   EXPECT_TRUE(app_.Logged("Created local directory tree"));
   EXPECT_TRUE(app_.Logged("50 files received, 3 directories created."));
-  EXPECT_EQ(app_.Text(2110), "\\back\\");
-  EXPECT_EQ(app_.Text(2210), remote_start);
+  EXPECT_EQ(app_.Text(IDC_LOCAL_PATH), "\\back\\");
+  EXPECT_EQ(app_.Text(IDC_REMOTE_PATH), remote_start);
 
   // Both again: the directories exist on both sides now.
   const int mark = static_cast<int>(app_.Log().size());
-  ASSERT_TRUE(app_.SelectNames(2220, {"tree"}));
-  ASSERT_TRUE(app_.Command(2320));
+  ASSERT_TRUE(app_.SelectNames(IDC_REMOTE_DIRS, {"tree"}));
+  ASSERT_TRUE(app_.Command(IDC_RECEIVE));
   ASSERT_TRUE(app_.WaitIdle(10000, &modal));
   ASSERT_TRUE(app_.AnswerYes());
   ASSERT_TRUE(app_.WaitIdle(120000)) << app_.LogTail();
@@ -144,11 +145,11 @@ TEST_P(TransferTest, TreeSendAndReceiveArriveWholeAndComeBack) {
   EXPECT_GE(app_.FindLog("50 files received, 0 directories created.", mark), 0);
   EXPECT_EQ(TreeFiles(app_.Device() / "back" / "tree"), files);
 
-  ASSERT_TRUE(app_.DoubleClick(2120, 0));  // ".." back to the root
-  ASSERT_EQ(app_.Text(2110), "\\");
+  ASSERT_TRUE(app_.DoubleClick(IDC_LOCAL_DIRS, 0));  // ".." back to the root
+  ASSERT_EQ(app_.Text(IDC_LOCAL_PATH), "\\");
   const int mark2 = static_cast<int>(app_.Log().size());
-  ASSERT_TRUE(app_.SelectNames(2120, {"tree"}));
-  ASSERT_TRUE(app_.Command(2310));
+  ASSERT_TRUE(app_.SelectNames(IDC_LOCAL_DIRS, {"tree"}));
+  ASSERT_TRUE(app_.Command(IDC_SEND));
   ASSERT_TRUE(app_.WaitIdle(10000, &modal));
   ASSERT_TRUE(app_.AnswerYes());
   ASSERT_TRUE(app_.WaitIdle(120000)) << app_.LogTail();
@@ -167,8 +168,8 @@ TEST_P(TransferOptionsTest, CancelInTheNamePromptSkipsThatFileOnly) {
   WriteBytes(app_.Device() / "one", "first");
   WriteBytes(app_.Device() / "two", "second");
   StartAndConnect({kPromptForName});
-  ASSERT_TRUE(app_.SelectNames(2130, {"one", "two"}));
-  ASSERT_TRUE(app_.Command(2310));
+  ASSERT_TRUE(app_.SelectNames(IDC_LOCAL_FILES, {"one", "two"}));
+  ASSERT_TRUE(app_.Command(IDC_SEND));
   bool modal = false;
   ASSERT_TRUE(app_.WaitIdle(10000, &modal));
   ASSERT_TRUE(modal);
@@ -182,29 +183,29 @@ TEST_P(TransferOptionsTest, CancelInTheNamePromptSkipsThatFileOnly) {
   EXPECT_FALSE(modal);
   EXPECT_FALSE(fs::exists(Host() / "one"));
   EXPECT_EQ(ReadBytes(Host() / "two"), "second");
-  EXPECT_EQ(app_.Items(2230), std::vector<std::string>{"two"});
+  EXPECT_EQ(app_.Items(IDC_REMOTE_FILES), std::vector<std::string>{"two"});
 }
 
 TEST_P(TransferOptionsTest, NothingSelectedTransfersNothing) {
   WriteBytes(app_.Device() / "one", "first");
   StartAndConnect();
   const int mark = static_cast<int>(app_.Log().size());
-  ASSERT_TRUE(app_.Command(2310));
+  ASSERT_TRUE(app_.Command(IDC_SEND));
   ASSERT_TRUE(app_.WaitIdle(2000));
-  ASSERT_TRUE(app_.Command(2320));
+  ASSERT_TRUE(app_.Command(IDC_RECEIVE));
   ASSERT_TRUE(app_.WaitIdle(2000));
   std::vector<std::string> log = app_.Log();
   EXPECT_EQ(log.size(), static_cast<std::size_t>(mark)) << log.back();
   EXPECT_FALSE(fs::exists(Host() / "one"));
-  EXPECT_FALSE(app_.Enabled(2625));
+  EXPECT_FALSE(app_.Enabled(IDC_ABORT));
 }
 
 TEST_P(TransferOptionsTest, ReceiveUniqueKeepsTheLocalFile) {
   WriteBytes(app_.Device() / "notes.txt", "local notes");
   WriteBytes(Host() / "notes.txt", "remote notes");
   StartAndConnect({kReceiveUnique});
-  ASSERT_TRUE(app_.SelectNames(2230, {"notes.txt"}));
-  ASSERT_TRUE(app_.Command(2320));
+  ASSERT_TRUE(app_.SelectNames(IDC_REMOTE_FILES, {"notes.txt"}));
+  ASSERT_TRUE(app_.Command(IDC_RECEIVE));
   ASSERT_TRUE(app_.WaitIdle());
   EXPECT_TRUE(app_.Logged("Receiving notes.txt as notes(001).txt (1 of 1)"));
   EXPECT_EQ(ReadBytes(app_.Device() / "notes.txt"), "local notes");

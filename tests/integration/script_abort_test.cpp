@@ -14,6 +14,7 @@
 #include <memory>
 #include <thread>
 
+#include "resources/ids.h"
 #include "shell_app.h"
 
 namespace {
@@ -22,7 +23,7 @@ using shellapp::App;
 using shellapp::Count;
 using shellapp::CountContaining;
 
-constexpr int kMenuScript = 2637;
+constexpr int kMenuScript = CMD_MENU_SCRIPT;
 
 // pyftpdlib moving 64 KiB a second; killed by the destructor.
 class SlowServer {
@@ -87,8 +88,8 @@ bool StartSlowGet(App& app, std::unique_ptr<SlowServer>& server, bool* skip) {
   // The transfer runs: Abort enabled and the received-bytes count beyond the
   // login's listing.
   for (int i = 0; i < 2000; ++i) {
-    const std::string bytes = app.Text(app.MainDialog(), 2520);
-    if (app.Enabled(app.MainDialog(), 2625) && !bytes.empty() && bytes.size() < 12 &&
+    const std::string bytes = app.Text(app.MainDialog(), IDC_RECEIVED_BYTES);
+    if (app.Enabled(app.MainDialog(), IDC_ABORT) && !bytes.empty() && bytes.size() < 12 &&
         std::all_of(bytes.begin(), bytes.end(), ::isdigit) && std::stol(bytes) > 100000) {
       return true;
     }
@@ -105,7 +106,7 @@ TEST(ScriptAbortTest, AbortDuringAScriptGetEndsTheScript) {
   if (skip) GTEST_SKIP() << "pyftpdlib is not available";
   ASSERT_TRUE(started) << app.Dump();
   EXPECT_FALSE(app.MenuItemEnabledAfterOpening(kMenuScript));
-  ASSERT_TRUE(App::Ok(app.Request(R"({"op":"bar_button","window":"main_window","command":2625})"))) << app.Dump();
+  ASSERT_TRUE(App::Ok(app.Request(R"({"op":"bar_button","window":"main_window","command":)" + std::to_string(IDC_ABORT) + R"(})"))) << app.Dump();
   ASSERT_TRUE(app.WaitForLog("Script stopped at line 3 (GET big.bin): the operation was aborted")) << app.Dump();
   ASSERT_TRUE(app.WaitForLog("Remote Operation Aborted")) << app.Dump();
   ASSERT_TRUE(app.WaitIdle()) << app.Dump();
@@ -114,9 +115,9 @@ TEST(ScriptAbortTest, AbortDuringAScriptGetEndsTheScript) {
   EXPECT_EQ(CountContaining(app.LogLines(), "Script line 4"), 0) << app.Dump();
   EXPECT_TRUE(app.Running());
   // The next command works: Disconnect logs out.
-  ASSERT_TRUE(App::Ok(app.Command("main_dialog", 2620)));
+  ASSERT_TRUE(App::Ok(app.Command("main_dialog", IDC_DISCONNECT)));
   ASSERT_TRUE(app.WaitForLog("221")) << app.Dump();
-  ASSERT_TRUE(App::Ok(app.Command("main_dialog", 2650)));
+  ASSERT_TRUE(App::Ok(app.Command("main_dialog", IDC_CLOSE)));
   EXPECT_EQ(app.WaitExit(20000), 0);
 }
 
@@ -127,7 +128,7 @@ TEST(ScriptAbortTest, DisconnectOrCloseDuringAScriptGetEndsTheScript) {
     const char* why;
     bool closes;
   };
-  for (const Case& c : {Case{2620, "disconnected", false}, Case{2650, "the program is closing", true}}) {
+  for (const Case& c : {Case{IDC_DISCONNECT, "disconnected", false}, Case{IDC_CLOSE, "the program is closing", true}}) {
     SCOPED_TRACE(c.why);
     App app;
     std::unique_ptr<SlowServer> server;
@@ -143,9 +144,9 @@ TEST(ScriptAbortTest, DisconnectOrCloseDuringAScriptGetEndsTheScript) {
     }
     ASSERT_TRUE(app.WaitIdle()) << app.Dump();
     EXPECT_TRUE(app.MenuItemEnabledAfterOpening(kMenuScript));
-    EXPECT_TRUE(app.Enabled(app.MainDialog(), 2610)) << app.Dump();  // Connect works again
+    EXPECT_TRUE(app.Enabled(app.MainDialog(), IDC_CONNECT)) << app.Dump();  // Connect works again
     EXPECT_EQ(CountContaining(app.LogLines(), "Script line 4"), 0) << app.Dump();
-    ASSERT_TRUE(App::Ok(app.Command("main_dialog", 2650)));
+    ASSERT_TRUE(App::Ok(app.Command("main_dialog", IDC_CLOSE)));
     EXPECT_EQ(app.WaitExit(20000), 0);
   }
 }

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <thread>
 
+#include "platform/ui/messages.h"
+#include "resources/ids.h"
 #include "shell_app.h"
 #include "support/scripted_ftp_server.h"
 
@@ -85,7 +87,7 @@ TEST(ScriptRunTest, AStepWaitsForTheOperationTheUserStarted) {
   ASSERT_TRUE(app.StartWith(SessionLines(server.port()), {"--dialup-simulation=" + dial.string(), script}))
       << app.Dump();
   ASSERT_TRUE(app.WaitForLog("RAS - Open Port", 20000)) << app.Dump();
-  ASSERT_TRUE(App::Ok(app.Request(R"({"op":"key","window":"main_dialog","id":2192,"vk":13})"))) << app.Dump();
+  ASSERT_TRUE(App::Ok(app.Request(R"({"op":"key","window":"main_dialog","id":)" + std::to_string(IDC_REMOTE_PATTERN) + R"(,"vk":13})"))) << app.Dump();
   // The listing is held until the dial is through and the CD is due.
   ASSERT_TRUE(server.WaitGate("list")) << app.Dump();
   ASSERT_TRUE(app.WaitForLog("RAS - Connected", 20000)) << app.Dump();
@@ -114,17 +116,17 @@ TEST(ScriptRunTest, AReceivedFileIsListedOnlyInTheDirectoryItWentTo) {
   ASSERT_TRUE(StartRunning(app, SessionLines(server.port()), {script})) << app.Dump();
   ASSERT_TRUE(server.WaitGate("late")) << app.Dump();
   // here.bin went to the directory shown and is listed there.
-  EXPECT_TRUE(RowsHold(app, 2130, "here.bin")) << app.Dump();
+  EXPECT_TRUE(RowsHold(app, IDC_LOCAL_FILES, "here.bin")) << app.Dump();
   // The user moves to the root ("..", the first item) while late.bin is coming.
-  ASSERT_TRUE(App::Ok(app.Request(R"({"op":"double_click","window":"main_dialog","id":2120,"item":0})")))
+  ASSERT_TRUE(App::Ok(app.Request(R"({"op":"double_click","window":"main_dialog","id":)" + std::to_string(IDC_LOCAL_DIRS) + R"(,"item":0})")))
       << app.Dump();
-  ASSERT_EQ(app.Text(app.MainDialog(), 2110).find("Inbox"), std::string::npos) << app.Dump();
+  ASSERT_EQ(app.Text(app.MainDialog(), IDC_LOCAL_PATH).find("Inbox"), std::string::npos) << app.Dump();
   server.Release("late");
   ASSERT_TRUE(app.WaitForLog("Script ended: 4 lines run, 0 failed", 20000)) << app.Dump();
   ASSERT_TRUE(app.WaitIdle());
   EXPECT_TRUE(std::filesystem::exists(app.Root() / "Inbox" / "late.bin"));
-  EXPECT_EQ(app.Text(app.MainDialog(), 2110).find("Inbox"), std::string::npos) << app.Dump();
-  EXPECT_FALSE(RowsHold(app, 2130, "late.bin")) << app.Dump();
+  EXPECT_EQ(app.Text(app.MainDialog(), IDC_LOCAL_PATH).find("Inbox"), std::string::npos) << app.Dump();
+  EXPECT_FALSE(RowsHold(app, IDC_LOCAL_FILES, "late.bin")) << app.Dump();
 }
 
 
@@ -133,19 +135,19 @@ TEST(ScriptRunTest, ScriptMenuChoosesAFileAndRunsIt) {
   std::filesystem::create_directories(app.Root() / "Scripts");
   std::ofstream(app.Root() / "Scripts" / "menu run.txt") << "LCD \\Scripts\n";
   ASSERT_TRUE(app.StartWith()) << app.Dump();
-  ASSERT_TRUE(App::Ok(app.Request(R"({"op":"menu_item","window":"main_window","command":2637})"))) << app.Dump();
+  ASSERT_TRUE(App::Ok(app.Request(R"({"op":"menu_item","window":"main_window","command":)" + std::to_string(CMD_MENU_SCRIPT) + R"(})"))) << app.Dump();
   const unsigned dialog = app.WaitForModal("FileOpen");
   ASSERT_NE(dialog, 0u) << app.Dump();
   EXPECT_EQ(app.Title(dialog), "Select Script File");
   ASSERT_TRUE(App::Ok(app.Type(std::to_string(dialog), 1152, "\\Scripts\\menu run.txt")));
-  ASSERT_TRUE(App::Ok(app.Command(std::to_string(dialog), 1)));
+  ASSERT_TRUE(App::Ok(app.Command(std::to_string(dialog), ui::IDOK)));
   ASSERT_TRUE(app.WaitForLog("Script ended: 1 lines run, 0 failed")) << app.Dump();
   EXPECT_EQ(shellapp::Count(app.LogLines(), "Script = \\Scripts\\menu run.txt "), 1) << app.Dump();
   ASSERT_TRUE(app.WaitIdle());
-  EXPECT_NE(app.Text(app.MainDialog(), 2110).find("Scripts"), std::string::npos) << app.Dump();
+  EXPECT_NE(app.Text(app.MainDialog(), IDC_LOCAL_PATH).find("Scripts"), std::string::npos) << app.Dump();
   // Over, the program stays open and the menu item is enabled again.
   EXPECT_TRUE(app.Running());
-  EXPECT_TRUE(app.MenuItemEnabledAfterOpening(2637));
+  EXPECT_TRUE(app.MenuItemEnabledAfterOpening(CMD_MENU_SCRIPT));
 }
 
 }  // namespace

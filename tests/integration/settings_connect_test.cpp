@@ -8,6 +8,8 @@
 #include <fstream>
 
 #include "platform/registry/registry.h"
+#include "platform/ui/messages.h"
+#include "resources/ids.h"
 #include "shell_app.h"
 #include "support/real_servers.h"
 #include "support/scripted_ftp_server.h"
@@ -69,7 +71,7 @@ class SettingsConnectTest : public ::testing::Test {
     return App::Ok(answer);
   }
   unsigned OpenHost() {
-    EXPECT_TRUE(Answer(app.Command("main_dialog", 2610)));
+    EXPECT_TRUE(Answer(app.Command("main_dialog", IDC_CONNECT)));
     unsigned dlg = app.WaitForModal("DLG_HOST");
     EXPECT_NE(dlg, 0u) << app.Dump();
     return dlg;
@@ -91,63 +93,63 @@ TEST_F(SettingsConnectTest, SessionListSaveDeleteAndTheResetValues) {
   unsigned dlg = OpenHost();
   ASSERT_NE(dlg, 0u);
   // While the dialog is open: Connect and the bar's Connect and Options are off.
-  EXPECT_FALSE(app.Enabled(app.MainDialog(), 2610));
-  EXPECT_FALSE(app.BarButtonEnabled(2610));
-  EXPECT_FALSE(app.BarButtonEnabled(2635));
+  EXPECT_FALSE(app.Enabled(app.MainDialog(), IDC_CONNECT));
+  EXPECT_FALSE(app.BarButtonEnabled(IDC_CONNECT));
+  EXPECT_FALSE(app.BarButtonEnabled(IDC_OPTIONS));
   EXPECT_EQ(Items(app, dlg, 105), (std::vector<std::string>{"Alpha", "beta", "gamma"}));
   EXPECT_EQ(Items(app, dlg, 107).size(), 18u);
 
   // A stored session, then a new name: the reset values at once.
-  ASSERT_TRUE(Select(dlg, 105, 2));
-  EXPECT_EQ(app.Text(dlg, 106), "127.0.0.3");
-  EXPECT_EQ(app.Text(dlg, 4040), "30");
-  ASSERT_TRUE(App::Ok(app.Type(W(dlg), 105, "fresh")));
-  EXPECT_EQ(app.Text(dlg, 106), "");
-  EXPECT_EQ(app.Text(dlg, 4040), "65");
-  EXPECT_EQ(app.Text(dlg, 115), "0");
-  EXPECT_EQ(app.Text(dlg, 116), "21");
+  ASSERT_TRUE(Select(dlg, IDC_HOST_SESSION, 2));
+  EXPECT_EQ(app.Text(dlg, IDC_HOST_HOST), "127.0.0.3");
+  EXPECT_EQ(app.Text(dlg, IDC_HOST_TIMEOUT), "30");
+  ASSERT_TRUE(App::Ok(app.Type(W(dlg), IDC_HOST_SESSION, "fresh")));
+  EXPECT_EQ(app.Text(dlg, IDC_HOST_HOST), "");
+  EXPECT_EQ(app.Text(dlg, IDC_HOST_TIMEOUT), "65");
+  EXPECT_EQ(app.Text(dlg, IDC_HOST_RETRIES), "0");
+  EXPECT_EQ(app.Text(dlg, IDC_HOST_PORT), "21");
   EXPECT_EQ(Number(app, dlg, 107, "current"), 0);
 
   // Saving it with Use Firewall shows gamma's firewall user and method still.
-  ASSERT_TRUE(App::Ok(app.Type(W(dlg), 106, "127.0.0.4")));
-  ASSERT_TRUE(App::Ok(app.Command(W(dlg), 114)));
-  ASSERT_TRUE(App::Ok(app.Command(W(dlg), 101)));
+  ASSERT_TRUE(App::Ok(app.Type(W(dlg), IDC_HOST_HOST, "127.0.0.4")));
+  ASSERT_TRUE(App::Ok(app.Command(W(dlg), IDC_HOST_USE_GATEWAY)));
+  ASSERT_TRUE(App::Ok(app.Command(W(dlg), IDC_HOST_SAVE)));
   unsigned gw = app.WaitForModal("DLG_GATEWAY");
   ASSERT_NE(gw, 0u) << app.Dump();
-  EXPECT_EQ(app.Text(gw, 108), "fw");
-  EXPECT_EQ(app.Text(gw, 106), "");
+  EXPECT_EQ(app.Text(gw, IDC_HOST_UID), "fw");
+  EXPECT_EQ(app.Text(gw, IDC_HOST_HOST), "");
   EXPECT_EQ(Number(app, gw, 110, "current"), 2);
   ASSERT_TRUE(App::Ok(app.Request(R"({"op":"close","window":)" + W(gw) + "}")));
   ASSERT_NE(app.WaitForModal("DLG_HOST"), 0u);
   EXPECT_EQ(Items(app, dlg, 105), (std::vector<std::string>{"Alpha", "beta", "fresh", "gamma"}));
 
   // Save under a listed name in another letter case adds no entry.
-  ASSERT_TRUE(App::Ok(app.Type(W(dlg), 105, "ALPHA")));
-  ASSERT_TRUE(App::Ok(app.Type(W(dlg), 106, "127.0.0.8")));
+  ASSERT_TRUE(App::Ok(app.Type(W(dlg), IDC_HOST_SESSION, "ALPHA")));
+  ASSERT_TRUE(App::Ok(app.Type(W(dlg), IDC_HOST_HOST, "127.0.0.8")));
   EXPECT_EQ(Number(app, dlg, 114, "check"), 0) << "Alpha is shown, without a firewall";
-  ASSERT_TRUE(App::Ok(app.Command(W(dlg), 101)));
+  ASSERT_TRUE(App::Ok(app.Command(W(dlg), IDC_HOST_SAVE)));
   EXPECT_EQ(Items(app, dlg, 105).size(), 4u);
 
   // Delete of the last entry selects the first and shows it.
-  ASSERT_TRUE(Select(dlg, 105, 3));
-  ASSERT_TRUE(App::Ok(app.Command(W(dlg), 102)));
+  ASSERT_TRUE(Select(dlg, IDC_HOST_SESSION, 3));
+  ASSERT_TRUE(App::Ok(app.Command(W(dlg), IDC_HOST_DELETE)));
   EXPECT_EQ(Items(app, dlg, 105), (std::vector<std::string>{"Alpha", "beta", "fresh"}));
   EXPECT_EQ(Number(app, dlg, 105, "current"), 0);
-  EXPECT_EQ(app.Text(dlg, 105), "Alpha");
-  EXPECT_EQ(app.Text(dlg, 106), "127.0.0.8");
+  EXPECT_EQ(app.Text(dlg, IDC_HOST_SESSION), "Alpha");
+  EXPECT_EQ(app.Text(dlg, IDC_HOST_HOST), "127.0.0.8");
 
   // Cancel while not connected: the not-connected state.
-  ASSERT_TRUE(App::Ok(app.Command(W(dlg), 2)));
+  ASSERT_TRUE(App::Ok(app.Command(W(dlg), ui::IDCANCEL)));
   ASSERT_TRUE(app.WaitIdle());
   const unsigned main = app.MainDialog();
-  EXPECT_TRUE(app.Enabled(main, 2610));
-  EXPECT_FALSE(app.Enabled(main, 2620));
-  EXPECT_FALSE(app.Enabled(main, 2625));
-  EXPECT_TRUE(app.BarButtonEnabled(2610));
-  EXPECT_TRUE(app.BarButtonEnabled(2635));
-  EXPECT_FALSE(app.BarButtonEnabled(2620));
+  EXPECT_TRUE(app.Enabled(main, IDC_CONNECT));
+  EXPECT_FALSE(app.Enabled(main, IDC_DISCONNECT));
+  EXPECT_FALSE(app.Enabled(main, IDC_ABORT));
+  EXPECT_TRUE(app.BarButtonEnabled(IDC_CONNECT));
+  EXPECT_TRUE(app.BarButtonEnabled(IDC_OPTIONS));
+  EXPECT_FALSE(app.BarButtonEnabled(IDC_DISCONNECT));
 
-  ASSERT_TRUE(App::Ok(app.Command("main_dialog", 2650)));
+  ASSERT_TRUE(App::Ok(app.Command("main_dialog", IDC_CLOSE)));
   ASSERT_EQ(app.WaitExit(), 0);
   registry::SetFile(app.RegistryFile());
   EXPECT_FALSE(registry::KeyExists(L"Software\\Brenlow\\Corvane\\gamma"));
@@ -160,20 +162,20 @@ TEST_F(SettingsConnectTest, AnonymousLoginAsksForTheAddressOnceAndTimeoutsAreKep
   ASSERT_TRUE(app.WaitIdle());
   unsigned dlg = OpenHost();
   ASSERT_NE(dlg, 0u);
-  ASSERT_TRUE(App::Ok(app.Type(W(dlg), 105, "anon")));
-  ASSERT_TRUE(App::Ok(app.Type(W(dlg), 106, "127.0.0.1")));
-  ASSERT_TRUE(App::Ok(app.Command(W(dlg), 111)));
+  ASSERT_TRUE(App::Ok(app.Type(W(dlg), IDC_HOST_SESSION, "anon")));
+  ASSERT_TRUE(App::Ok(app.Type(W(dlg), IDC_HOST_HOST, "127.0.0.1")));
+  ASSERT_TRUE(App::Ok(app.Command(W(dlg), IDC_HOST_ANONYMOUS)));
   unsigned prompt = app.WaitForModal("DLG_INPUT");
   ASSERT_NE(prompt, 0u) << app.Dump();
-  EXPECT_EQ(app.Text(prompt, 3010), "Enter your email address:");
-  ASSERT_TRUE(App::Ok(app.Type(W(prompt), 3020, "me@example.test")));
-  ASSERT_TRUE(App::Ok(app.Command(W(prompt), 1)));
+  EXPECT_EQ(app.Text(prompt, IDC_PROMPT_TEXT), "Enter your email address:");
+  ASSERT_TRUE(App::Ok(app.Type(W(prompt), IDC_PROMPT_ANSWER, "me@example.test")));
+  ASSERT_TRUE(App::Ok(app.Command(W(prompt), ui::IDOK)));
   ASSERT_EQ(app.WaitForModal("DLG_HOST"), dlg);
-  EXPECT_EQ(app.Text(dlg, 108), "anonymous");
+  EXPECT_EQ(app.Text(dlg, IDC_HOST_UID), "anonymous");
   EXPECT_EQ(Number(app, dlg, 109, "length"), static_cast<int>(std::string("me@example.test").size()));
   // Cleared and ticked again: no second question.
-  ASSERT_TRUE(App::Ok(app.Command(W(dlg), 111)));
-  ASSERT_TRUE(App::Ok(app.Command(W(dlg), 111)));
+  ASSERT_TRUE(App::Ok(app.Command(W(dlg), IDC_HOST_ANONYMOUS)));
+  ASSERT_TRUE(App::Ok(app.Command(W(dlg), IDC_HOST_ANONYMOUS)));
   EXPECT_EQ(app.Active(), dlg);
 
   struct Case {
@@ -182,13 +184,13 @@ TEST_F(SettingsConnectTest, AnonymousLoginAsksForTheAddressOnceAndTimeoutsAreKep
     unsigned stored;
   } cases[] = {{"t100", "100", 65}, {"t0", "0", 65}, {"t30", "30", 30}};
   for (const auto& c : cases) {
-    ASSERT_TRUE(App::Ok(app.Type(W(dlg), 105, c.name)));
-    ASSERT_TRUE(App::Ok(app.Type(W(dlg), 106, "127.0.0.1")));
-    ASSERT_TRUE(App::Ok(app.Type(W(dlg), 4040, c.typed)));
-    ASSERT_TRUE(App::Ok(app.Command(W(dlg), 101)));
+    ASSERT_TRUE(App::Ok(app.Type(W(dlg), IDC_HOST_SESSION, c.name)));
+    ASSERT_TRUE(App::Ok(app.Type(W(dlg), IDC_HOST_HOST, "127.0.0.1")));
+    ASSERT_TRUE(App::Ok(app.Type(W(dlg), IDC_HOST_TIMEOUT, c.typed)));
+    ASSERT_TRUE(App::Ok(app.Command(W(dlg), IDC_HOST_SAVE)));
   }
-  ASSERT_TRUE(App::Ok(app.Command(W(dlg), 2)));
-  ASSERT_TRUE(App::Ok(app.Command("main_dialog", 2650)));
+  ASSERT_TRUE(App::Ok(app.Command(W(dlg), ui::IDCANCEL)));
+  ASSERT_TRUE(App::Ok(app.Command("main_dialog", IDC_CLOSE)));
   ASSERT_EQ(app.WaitExit(), 0);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -222,39 +224,39 @@ TEST_P(SettingsRealConnectTest, ConnectLogsInEntersTheInitialDirectoryAndLists) 
       << app.Dump();
   unsigned dlg = OpenHost();
   ASSERT_NE(dlg, 0u);
-  ASSERT_TRUE(Select(dlg, 105, 0));
-  EXPECT_EQ(app.Text(dlg, 4040), "100");  // shown as stored; used and saved as 65
-  ASSERT_TRUE(App::Ok(app.Type(W(dlg), 109, server->password)));
-  ASSERT_TRUE(App::Ok(app.Command(W(dlg), 1)));
+  ASSERT_TRUE(Select(dlg, IDC_HOST_SESSION, 0));
+  EXPECT_EQ(app.Text(dlg, IDC_HOST_TIMEOUT), "100");  // shown as stored; used and saved as 65
+  ASSERT_TRUE(App::Ok(app.Type(W(dlg), IDC_HOST_PWD, server->password)));
+  ASSERT_TRUE(App::Ok(app.Command(W(dlg), ui::IDOK)));
   ASSERT_TRUE(app.WaitIdle(30000)) << app.Dump();
 
   const auto log = app.LogLines();
   EXPECT_EQ(Count(log, "CWD " + dir), 1) << app.Dump();
   const unsigned main = app.MainDialog();
   EXPECT_EQ(app.Title(app.MainWindow()), "127.0.0.1");
-  ASSERT_EQ(app.RowCount(main, 2230), 1) << app.Dump();
-  auto files = app.Control(main, 2230);
+  ASSERT_EQ(app.RowCount(main, IDC_REMOTE_FILES), 1) << app.Dump();
+  auto files = app.Control(main, IDC_REMOTE_FILES);
   ASSERT_TRUE(files);
   EXPECT_EQ(files->Get("rows")->array.at(0).array.at(0).text, "inside.txt");
-  EXPECT_FALSE(app.Enabled(main, 2610));
-  EXPECT_TRUE(app.Enabled(main, 2620));
-  EXPECT_FALSE(app.Enabled(main, 2625));
-  EXPECT_FALSE(app.BarButtonEnabled(2610));
-  EXPECT_TRUE(app.BarButtonEnabled(2620));
-  EXPECT_TRUE(app.BarButtonEnabled(2635));
-  EXPECT_FALSE(app.BarButtonEnabled(2625));
+  EXPECT_FALSE(app.Enabled(main, IDC_CONNECT));
+  EXPECT_TRUE(app.Enabled(main, IDC_DISCONNECT));
+  EXPECT_FALSE(app.Enabled(main, IDC_ABORT));
+  EXPECT_FALSE(app.BarButtonEnabled(IDC_CONNECT));
+  EXPECT_TRUE(app.BarButtonEnabled(IDC_DISCONNECT));
+  EXPECT_TRUE(app.BarButtonEnabled(IDC_OPTIONS));
+  EXPECT_FALSE(app.BarButtonEnabled(IDC_ABORT));
   EXPECT_EQ(StoredValue(app.RegistryFile(), L"real", L"Timeout").dword, 65u);
 
-  // Connect while connected: "Already connected" in 2511 and no dialog. The
+  // Connect while connected: "Already connected" in IDC_STATUS_TOP and no dialog. The
   // button is disabled now; the menu item (not re-greyed until its popup
   // opens) still sends the command, as a keyboard choice would.
   const std::size_t mark = app.LogLines().size();
-  ASSERT_TRUE(Answer(app.Request(R"({"op":"menu_item","window":"main_window","command":2610})")));
+  ASSERT_TRUE(Answer(app.Request(R"({"op":"menu_item","window":"main_window","command":)" + std::to_string(IDC_CONNECT) + R"(})")));
   ASSERT_TRUE(app.WaitIdle());
-  EXPECT_EQ(app.Text(main, 2511), "Already connected");
+  EXPECT_EQ(app.Text(main, IDC_STATUS_TOP), "Already connected");
   EXPECT_EQ(app.Active(), 0u);
   EXPECT_TRUE(app.LogSince(mark).empty()) << app.Dump();
-  ASSERT_TRUE(App::Ok(app.Command("main_dialog", 2650)));
+  ASSERT_TRUE(App::Ok(app.Command("main_dialog", IDC_CLOSE)));
   EXPECT_EQ(app.WaitExit(), 0);
 }
 
@@ -293,15 +295,15 @@ TEST_P(SettingsFirewallTest, ConnectThroughTheFirewallMethod) {
   const std::pair<int, std::string> fields[] = {{105, "fwtest"}, {106, "127.0.0.9"}, {108, "bob"},
                                                 {109, "pw"},     {110, ""},           {116, std::to_string(server.port())}};
   for (const auto& [id, text] : fields) ASSERT_TRUE(App::Ok(app.Type(W(dlg), id, text))) << id;
-  ASSERT_TRUE(App::Ok(app.Command(W(dlg), 114)));
-  ASSERT_TRUE(App::Ok(app.Command(W(dlg), 1)));
+  ASSERT_TRUE(App::Ok(app.Command(W(dlg), IDC_HOST_USE_GATEWAY)));
+  ASSERT_TRUE(App::Ok(app.Command(W(dlg), ui::IDOK)));
   unsigned gw = app.WaitForModal("DLG_GATEWAY");
   ASSERT_NE(gw, 0u) << app.Dump();
-  ASSERT_TRUE(App::Ok(app.Type(W(gw), 106, "127.0.0.1")));
-  ASSERT_TRUE(App::Ok(app.Type(W(gw), 108, "fw")));
-  ASSERT_TRUE(App::Ok(app.Type(W(gw), 109, "fwpw")));
-  ASSERT_TRUE(Select(gw, 110, c.gate_type));
-  ASSERT_TRUE(App::Ok(app.Command(W(gw), 1)));
+  ASSERT_TRUE(App::Ok(app.Type(W(gw), IDC_HOST_HOST, "127.0.0.1")));
+  ASSERT_TRUE(App::Ok(app.Type(W(gw), IDC_HOST_UID, "fw")));
+  ASSERT_TRUE(App::Ok(app.Type(W(gw), IDC_HOST_PWD, "fwpw")));
+  ASSERT_TRUE(Select(gw, IDC_HOST_DIR, c.gate_type));
+  ASSERT_TRUE(App::Ok(app.Command(W(gw), ui::IDOK)));
   ASSERT_TRUE(app.WaitIdle(30000)) << app.Dump();
 
   std::vector<std::string> commands = server.Commands();
@@ -310,8 +312,8 @@ TEST_P(SettingsFirewallTest, ConnectThroughTheFirewallMethod) {
   ASSERT_GE(commands.size(), expected.size()) << app.Dump();
   EXPECT_EQ(std::vector<std::string>(commands.begin(), commands.begin() + static_cast<long>(expected.size())), expected);
   EXPECT_EQ(app.Title(app.MainWindow()), "127.0.0.9");
-  EXPECT_TRUE(app.Enabled(app.MainDialog(), 2620));
-  ASSERT_TRUE(App::Ok(app.Command("main_dialog", 2650)));
+  EXPECT_TRUE(app.Enabled(app.MainDialog(), IDC_DISCONNECT));
+  ASSERT_TRUE(App::Ok(app.Command("main_dialog", IDC_CLOSE)));
   EXPECT_EQ(app.WaitExit(), 0);
   EXPECT_EQ(StoredValue(app.RegistryFile(), L"fwtest", L"GateType").dword, static_cast<unsigned>(c.gate_type));
   EXPECT_EQ(server.Failures(), std::vector<std::string>{});

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/registry/registry.h"
+#include "platform/ui/messages.h"
+#include "resources/ids.h"
 #include "shell_app.h"
 
 namespace {
@@ -28,23 +30,23 @@ int Check(App& app, unsigned window, int id) {
 TEST(SettingsOptionsTest, OptionsChangedInTheDialogAreInTheRegistryAfterClose) {
   App app;
   ASSERT_TRUE(app.StartWith()) << app.Dump();
-  ASSERT_TRUE(App::Ok(app.Command("main_dialog", 2635)));
+  ASSERT_TRUE(App::Ok(app.Command("main_dialog", IDC_OPTIONS)));
   const unsigned dlg = app.WaitForModal("DLG_OPTIONS");
   ASSERT_NE(dlg, 0u) << app.Dump();
   const std::string w = std::to_string(dlg);
-  EXPECT_EQ(Check(app, dlg, 5040), 1);
-  EXPECT_EQ(Check(app, dlg, 2411), 1);
-  for (int id : {5043, 5110, 5042, 5040, 2412}) ASSERT_TRUE(App::Ok(app.Command(w, id))) << id;
-  ASSERT_TRUE(App::Ok(app.Type(w, 5260, "5000")));
-  ASSERT_TRUE(App::Ok(app.Type(w, 3020, "viewer.exe")));
-  ASSERT_TRUE(App::Ok(app.Command(w, 1)));
+  EXPECT_EQ(Check(app, dlg, IDC_CONFIRM_DELETE), 1);
+  EXPECT_EQ(Check(app, dlg, IDC_TYPE_BINARY), 1);
+  for (int id : std::initializer_list<int>{IDC_PASSIVE_MODE, IDC_VERBOSE, IDC_SORT_BY_NAME, IDC_CONFIRM_DELETE, IDC_TYPE_L8}) ASSERT_TRUE(App::Ok(app.Command(w, id))) << id;
+  ASSERT_TRUE(App::Ok(app.Type(w, IDC_TRANS_SIZE, "5000")));
+  ASSERT_TRUE(App::Ok(app.Type(w, IDC_VIEWER, "viewer.exe")));
+  ASSERT_TRUE(App::Ok(app.Command(w, ui::IDOK)));
   ASSERT_TRUE(app.WaitIdle());
   EXPECT_EQ(app.Active(), 0u) << "the dialog is closed";
   const unsigned main = app.MainDialog();
-  EXPECT_EQ(Check(app, main, 2412), 1) << "radio buttons follow the dialog";
-  EXPECT_EQ(Check(app, main, 2411), 0);
+  EXPECT_EQ(Check(app, main, IDC_TYPE_L8), 1) << "radio buttons follow the dialog";
+  EXPECT_EQ(Check(app, main, IDC_TYPE_BINARY), 0);
 
-  ASSERT_TRUE(App::Ok(app.Command("main_dialog", 2650)));
+  ASSERT_TRUE(App::Ok(app.Command("main_dialog", IDC_CLOSE)));
   ASSERT_EQ(app.WaitExit(), 0) << app.Dump();
 
   // Defaults 160 (Confirm Delete, Sort by Name); Sort by Name switched off,
@@ -73,10 +75,10 @@ TEST(SettingsOptionsTest, ClientHeight299ChoosesTheSmallDialogsAnd300TheLarge) {
     auto main = app.Window(app.MainDialog());
     ASSERT_TRUE(main);
     EXPECT_EQ(main->Get("template")->text, c.main_template);
-    ASSERT_TRUE(App::Ok(app.Command("main_dialog", 2635)));
+    ASSERT_TRUE(App::Ok(app.Command("main_dialog", IDC_OPTIONS)));
     const unsigned dlg = app.WaitForModal(c.options_template);
     ASSERT_NE(dlg, 0u) << app.Dump();
-    EXPECT_EQ(app.Control(dlg, 2).has_value(), std::string(c.options_template) == "DLG_OPTIONS");
+    EXPECT_EQ(app.Control(dlg, ui::IDCANCEL).has_value(), std::string(c.options_template) == "DLG_OPTIONS");
     ASSERT_TRUE(App::Ok(app.Request(R"({"op":"close","window":"active"})")));
     ASSERT_TRUE(app.WaitIdle());
     EXPECT_EQ(app.Active(), 0u);

@@ -10,6 +10,8 @@
 #include <thread>
 
 #include "platform/registry/registry.h"
+#include "platform/ui/messages.h"
+#include "resources/ids.h"
 #include "shell_app.h"
 
 namespace {
@@ -39,11 +41,11 @@ bool Ok(const std::string& answer) {
 
 // Ticks Verbose in the Options dialog and confirms it.
 void TickVerbose(App& app) {
-  ASSERT_TRUE(Ok(app.Command("main_dialog", 2635)));
+  ASSERT_TRUE(Ok(app.Command("main_dialog", IDC_OPTIONS)));
   const unsigned options = app.WaitForModal("DLG_OPTIONS");
   ASSERT_NE(options, 0u) << app.Dump();
-  ASSERT_TRUE(Ok(app.Command(std::to_string(options), 5110)));
-  ASSERT_TRUE(Ok(app.Command(std::to_string(options), 1)));
+  ASSERT_TRUE(Ok(app.Command(std::to_string(options), IDC_VERBOSE)));
+  ASSERT_TRUE(Ok(app.Command(std::to_string(options), ui::IDOK)));
   ASSERT_TRUE(app.WaitIdle());
 }
 
@@ -64,9 +66,9 @@ TEST(SettingsRegistryTest, TwoProgramsOnOneFileKeepTheOneChangeInBothClosingOrde
     TickVerbose(changer);
     App& first = changer_closes_first ? changer : idle;
     App& last = changer_closes_first ? idle : changer;
-    ASSERT_TRUE(Ok(first.Command("main_dialog", 2650)));
+    ASSERT_TRUE(Ok(first.Command("main_dialog", IDC_CLOSE)));
     ASSERT_EQ(first.WaitExit(), 0);
-    ASSERT_TRUE(Ok(last.Command("main_dialog", 2650)));
+    ASSERT_TRUE(Ok(last.Command("main_dialog", IDC_CLOSE)));
     ASSERT_EQ(last.WaitExit(), 0);
     EXPECT_EQ(Stored(changer.RegistryFile(), kProgram, L"UserFlags").dword & kVerboseBit, kVerboseBit);
     EXPECT_EQ(Stored(changer.RegistryFile(), kProgram + L"\\home", L"Host").text, L"127.0.0.2");
@@ -84,8 +86,8 @@ TEST(SettingsRegistryTest, FileReplacedWithGarbageDuringARunKeepsTheSessionsInTh
       << app.Dump();
   std::ofstream(app.RegistryFile(), std::ios::trunc) << "garbage from somewhere else\n";
   // ASCII with the radio button: an option that changed, written at Close.
-  ASSERT_TRUE(Ok(app.Command("main_dialog", 2410)));
-  ASSERT_TRUE(Ok(app.Command("main_dialog", 2650)));
+  ASSERT_TRUE(Ok(app.Command("main_dialog", IDC_TYPE_ASCII)));
+  ASSERT_TRUE(Ok(app.Command("main_dialog", IDC_CLOSE)));
   ASSERT_EQ(app.WaitExit(), 0);
   EXPECT_EQ(CountContaining(app.LogLines(), "could not be read and was moved to"), 1) << app.Dump();
   EXPECT_EQ(Stored(app.RegistryFile(), kProgram + L"\\home", L"Host").text, L"127.0.0.2");
@@ -130,11 +132,11 @@ TEST(SettingsRegistryTest, RegistryFileThatIsNoRegularFileOrTooLargeIsReportedAn
     const unsigned box = app.Active();
     ASSERT_NE(box, 0u) << app.Dump();
     EXPECT_EQ(CountContaining(app.LogLines(), c.says), 1) << app.Dump();
-    ASSERT_TRUE(Ok(app.Command(std::to_string(box), 1)));
+    ASSERT_TRUE(Ok(app.Command(std::to_string(box), ui::IDOK)));
     ASSERT_TRUE(app.WaitIdle(20000));
     ASSERT_NE(app.MainDialog(), 0u) << app.Dump();
     TickVerbose(app);  // a change that cannot be stored
-    ASSERT_TRUE(Ok(app.Command("main_dialog", 2650)));
+    ASSERT_TRUE(Ok(app.Command("main_dialog", IDC_CLOSE)));
     EXPECT_EQ(app.WaitExit(), 0);
     EXPECT_EQ(std::filesystem::symlink_status(app.RegistryFile()).type(), type_before);
     if (std::string(c.name) == "17 MiB") EXPECT_EQ(std::filesystem::file_size(app.RegistryFile()), 17u << 20);
@@ -144,7 +146,7 @@ TEST(SettingsRegistryTest, RegistryFileThatIsNoRegularFileOrTooLargeIsReportedAn
 class SettingsDialogBoundsTest : public ::testing::Test {
  protected:
   unsigned OpenHost() {
-    EXPECT_TRUE(Ok(app.Command("main_dialog", 2610)));
+    EXPECT_TRUE(Ok(app.Command("main_dialog", IDC_CONNECT)));
     const unsigned dlg = app.WaitForModal("DLG_HOST");
     EXPECT_NE(dlg, 0u) << app.Dump();
     return dlg;
@@ -176,9 +178,9 @@ TEST_F(SettingsDialogBoundsTest, RefusedNamesAndPortsAndRetriesCutTo99) {
   for (const auto& r : refusals) {
     SCOPED_TRACE(r.name);
     const std::size_t mark = app.LogLines().size();
-    ASSERT_TRUE(Ok(app.Request(R"({"op":"type","window":)" + d + R"(,"id":105,"text":")" + r.session + "\"}")));
-    ASSERT_TRUE(Ok(app.Type(d, 106, "127.0.0.9")));
-    ASSERT_TRUE(Ok(app.Type(d, 116, r.port)));
+    ASSERT_TRUE(Ok(app.Request(R"({"op":"type","window":)" + d + R"(,"id":)" + std::to_string(IDC_HOST_SESSION) + R"(,"text":")" + r.session + "\"}")));
+    ASSERT_TRUE(Ok(app.Type(d, IDC_HOST_HOST, "127.0.0.9")));
+    ASSERT_TRUE(Ok(app.Type(d, IDC_HOST_PORT, r.port)));
     for (int button : {101, 1}) {
       ASSERT_TRUE(Ok(app.Command(d, button)));
       ASSERT_TRUE(app.WaitIdle());
@@ -188,17 +190,17 @@ TEST_F(SettingsDialogBoundsTest, RefusedNamesAndPortsAndRetriesCutTo99) {
   }
   // Retries: stored 150 shows as 99; typed 150 is saved as 99.
   const std::size_t mark = app.LogLines().size();
-  ASSERT_TRUE(Ok(app.Type(d, 105, "many")));
-  EXPECT_EQ(app.Text(dlg, 115), "99");
+  ASSERT_TRUE(Ok(app.Type(d, IDC_HOST_SESSION, "many")));
+  EXPECT_EQ(app.Text(dlg, IDC_HOST_RETRIES), "99");
   EXPECT_GE(CountContaining(app.LogSince(mark), "\"Retries\" value 150 is more than 99"), 1) << app.Dump();
-  ASSERT_TRUE(Ok(app.Type(d, 105, "typed")));
-  ASSERT_TRUE(Ok(app.Type(d, 106, "127.0.0.9")));
-  ASSERT_TRUE(Ok(app.Type(d, 115, "150")));
-  ASSERT_TRUE(Ok(app.Command(d, 101)));
-  EXPECT_EQ(app.Text(dlg, 115), "99");
-  ASSERT_TRUE(Ok(app.Command(d, 2)));
+  ASSERT_TRUE(Ok(app.Type(d, IDC_HOST_SESSION, "typed")));
+  ASSERT_TRUE(Ok(app.Type(d, IDC_HOST_HOST, "127.0.0.9")));
+  ASSERT_TRUE(Ok(app.Type(d, IDC_HOST_RETRIES, "150")));
+  ASSERT_TRUE(Ok(app.Command(d, IDC_HOST_SAVE)));
+  EXPECT_EQ(app.Text(dlg, IDC_HOST_RETRIES), "99");
+  ASSERT_TRUE(Ok(app.Command(d, ui::IDCANCEL)));
   ASSERT_TRUE(app.WaitIdle());
-  ASSERT_TRUE(Ok(app.Command("main_dialog", 2650)));
+  ASSERT_TRUE(Ok(app.Command("main_dialog", IDC_CLOSE)));
   ASSERT_EQ(app.WaitExit(), 0);
   EXPECT_EQ(Stored(app.RegistryFile(), kProgram + L"\\typed", L"Retries").dword, 99u);
   registry::SetFile(app.RegistryFile());

@@ -1,6 +1,7 @@
 // Abort during a login, end to end against a server that never greets.
 #include <gtest/gtest.h>
 
+#include "resources/ids.h"
 #include "shell_app.h"
 #include "support/scripted_ftp_server.h"
 
@@ -20,10 +21,10 @@ TEST(ShellAbortTest, AbortDuringTheLoginLeavesTheNotConnectedState) {
   const unsigned dialog = app.MainDialog();
   const unsigned window = app.MainWindow();
   ASSERT_TRUE(app.StartConnect("127.0.0.1", server.port(), "tester", "secret")) << app.Dump();
-  ASSERT_TRUE(app.WaitEnabled(dialog, 2625)) << app.Dump();
-  EXPECT_FALSE(app.Enabled(dialog, 2610));  // the Connect worker disabled it
+  ASSERT_TRUE(app.WaitEnabled(dialog, IDC_ABORT)) << app.Dump();
+  EXPECT_FALSE(app.Enabled(dialog, IDC_CONNECT));  // the Connect worker disabled it
   const std::size_t mark = app.LogLines().size();
-  ASSERT_TRUE(App::Ok(app.Request(R"({"op":"bar_button","window":"main_window","command":2625})")));
+  ASSERT_TRUE(App::Ok(app.Request(R"({"op":"bar_button","window":"main_window","command":)" + std::to_string(IDC_ABORT) + R"(})")));
   ASSERT_TRUE(app.WaitIdle()) << app.Dump();
 
   const auto lines = app.LogSince(mark);
@@ -32,20 +33,20 @@ TEST(ShellAbortTest, AbortDuringTheLoginLeavesTheNotConnectedState) {
   EXPECT_EQ(Count(lines, "Remote Operation Aborted\n"), 0);
   EXPECT_EQ(Count(lines, "QUIT"), 1);
   EXPECT_EQ(app.Title(window), "Corvane");
-  EXPECT_TRUE(app.Enabled(dialog, 2610));
-  EXPECT_FALSE(app.Enabled(dialog, 2620));
-  EXPECT_FALSE(app.Enabled(dialog, 2625));
-  EXPECT_TRUE(app.BarButtonEnabled(2610));
-  EXPECT_FALSE(app.BarButtonEnabled(2620));
-  EXPECT_FALSE(app.BarButtonEnabled(2625));
-  EXPECT_TRUE(app.BarButtonEnabled(2635));
+  EXPECT_TRUE(app.Enabled(dialog, IDC_CONNECT));
+  EXPECT_FALSE(app.Enabled(dialog, IDC_DISCONNECT));
+  EXPECT_FALSE(app.Enabled(dialog, IDC_ABORT));
+  EXPECT_TRUE(app.BarButtonEnabled(IDC_CONNECT));
+  EXPECT_FALSE(app.BarButtonEnabled(IDC_DISCONNECT));
+  EXPECT_FALSE(app.BarButtonEnabled(IDC_ABORT));
+  EXPECT_TRUE(app.BarButtonEnabled(IDC_OPTIONS));
   EXPECT_TRUE(server.WaitDone());
   EXPECT_EQ(server.Commands(), std::vector<std::string>{"QUIT"});
 
   // Abort again, now idle: the button is disabled, and the command itself (as
   // a program-made command would arrive) does nothing at all.
   const std::size_t mark2 = app.LogLines().size();
-  EXPECT_FALSE(App::Ok(app.Command("main_dialog", 2625)));
+  EXPECT_FALSE(App::Ok(app.Command("main_dialog", IDC_ABORT)));
   ASSERT_TRUE(app.WaitIdle());
   EXPECT_TRUE(app.LogSince(mark2).empty()) << app.Dump();
 }
@@ -60,17 +61,17 @@ TEST(ShellAbortTest, OkAdornmentWhileTheConnectionDialogIsOpenEndsTheConnect) {
   App app;
   ASSERT_TRUE(app.StartWith()) << app.Dump();
   const unsigned dialog = app.MainDialog();
-  ASSERT_TRUE(App::Ok(app.Command("main_dialog", 2610)));
+  ASSERT_TRUE(App::Ok(app.Command("main_dialog", IDC_CONNECT)));
   ASSERT_NE(app.WaitForModal("DLG_HOST"), 0u) << app.Dump();
   ASSERT_TRUE(App::Ok(app.Request(R"({"op":"adornment","window":"main_window","which":"ok"})")));
   ASSERT_TRUE(app.WaitIdle()) << app.Dump();
   EXPECT_EQ(app.Active(), 0u);
   EXPECT_EQ(shellapp::Count(app.LogLines(), "Aborting thread before closing/exiting\n"), 1) << app.Dump();
-  EXPECT_TRUE(app.Enabled(dialog, 2610));
-  EXPECT_TRUE(app.BarButtonEnabled(2610));
-  EXPECT_TRUE(app.BarButtonEnabled(2635));
+  EXPECT_TRUE(app.Enabled(dialog, IDC_CONNECT));
+  EXPECT_TRUE(app.BarButtonEnabled(IDC_CONNECT));
+  EXPECT_TRUE(app.BarButtonEnabled(IDC_OPTIONS));
   // And Connect works again.
-  ASSERT_TRUE(App::Ok(app.Command("main_dialog", 2610)));
+  ASSERT_TRUE(App::Ok(app.Command("main_dialog", IDC_CONNECT)));
   EXPECT_NE(app.WaitForModal("DLG_HOST"), 0u) << app.Dump();
 }
 

@@ -1,3 +1,5 @@
+#include "platform/ui/messages.h"
+#include "resources/ids.h"
 #include "shell_app.h"
 
 #include <chrono>
@@ -148,7 +150,7 @@ bool App::WaitEnabled(unsigned window, int id, int timeout_ms) {
 
 bool App::StartConnect(const std::string& host, int port, const std::string& user,
                        const std::string& password) {
-  if (!Ok(Command("main_dialog", 2610))) return false;
+  if (!Ok(Command("main_dialog", IDC_CONNECT))) return false;
   unsigned dialog = WaitForModal("DLG_HOST");
   if (dialog == 0) return false;
   const std::string w = std::to_string(dialog);
@@ -157,7 +159,7 @@ bool App::StartConnect(const std::string& host, int port, const std::string& use
   for (const auto& [id, text] : fields) {
     if (!Ok(Type(w, id, text))) return false;
   }
-  return Ok(Command(w, 1));
+  return Ok(Command(w, ui::IDOK));
 }
 
 bool App::Connect(const std::string& host, int port, const std::string& user, const std::string& password) {

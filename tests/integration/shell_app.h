@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "resources/ids.h"
 #include "support/automation_client.h"
 
 namespace shellapp {
@@ -41,7 +42,7 @@ class App : public corvane_test::AutomationClient {
   unsigned WaitForModal(const std::string& template_name, int timeout_ms = 10000);
   // Waits until the control is enabled (polling the state).
   bool WaitEnabled(unsigned window, int id, int timeout_ms = 10000);
-  // Connect (2610) and the connection dialog filled and confirmed. Does not
+  // Connect (IDC_CONNECT) and the connection dialog filled and confirmed. Does not
   // wait for the login.
   bool StartConnect(const std::string& host, int port, const std::string& user,
                     const std::string& password);

@@ -5,6 +5,8 @@
 
 #include <fstream>
 
+#include "platform/ui/messages.h"
+#include "resources/ids.h"
 #include "shell_app.h"
 
 namespace {
@@ -30,11 +32,11 @@ TEST(ShellAutoConnectTest, TheOptionOpensTheConnectionDialogAtStart) {
       continue;
     }
     ASSERT_NE(host, 0u) << app.Dump();
-    EXPECT_FALSE(app.Enabled(app.MainDialog(), 2610));  // disabled while the dialog is open
-    ASSERT_TRUE(App::Ok(app.Command(std::to_string(host), 2)));  // Cancel
+    EXPECT_FALSE(app.Enabled(app.MainDialog(), IDC_CONNECT));  // disabled while the dialog is open
+    ASSERT_TRUE(App::Ok(app.Command(std::to_string(host), ui::IDCANCEL)));  // Cancel
     ASSERT_TRUE(app.WaitIdle()) << app.Dump();
-    EXPECT_TRUE(app.Enabled(app.MainDialog(), 2610));
-    ASSERT_TRUE(App::Ok(app.Command("main_dialog", 2650)));
+    EXPECT_TRUE(app.Enabled(app.MainDialog(), IDC_CONNECT));
+    ASSERT_TRUE(App::Ok(app.Command("main_dialog", IDC_CLOSE)));
     EXPECT_EQ(app.WaitExit(), 0);
   }
 }
@@ -53,8 +55,8 @@ TEST(ShellAutoConnectTest, AScriptOnTheCommandLineWinsOverTheOption) {
   ASSERT_TRUE(app.WaitIdle()) << app.Dump();
   // The option's Connect would have opened the connection dialog by now.
   EXPECT_EQ(app.WaitForModal("DLG_HOST", 1000), 0u) << app.Dump();
-  EXPECT_TRUE(app.Enabled(app.MainDialog(), 2610));
-  ASSERT_TRUE(App::Ok(app.Command("main_dialog", 2650)));
+  EXPECT_TRUE(app.Enabled(app.MainDialog(), IDC_CONNECT));
+  ASSERT_TRUE(App::Ok(app.Command("main_dialog", IDC_CLOSE)));
   EXPECT_EQ(app.WaitExit(), 0);
 }
 

@@ -5,6 +5,7 @@
 
 #include <fstream>
 
+#include "resources/ids.h"
 #include "shell_app.h"
 #include "support/scripted_ftp_server.h"
 
@@ -55,19 +56,19 @@ TEST(ShellBusyTest, ASecondRemoteCommandWhileBusyGetsTheBusyMessageOnly) {
   std::ofstream(app.Root() / "b.dat") << "b";
   ASSERT_TRUE(app.StartWith()) << app.Dump();
   const unsigned dialog = app.MainDialog();
-  ASSERT_EQ(app.RowCount(dialog, 2130), 2);
+  ASSERT_EQ(app.RowCount(dialog, IDC_LOCAL_FILES), 2);
   ASSERT_TRUE(app.Connect("127.0.0.1", server.port(), "tester", "secret")) << app.Dump();
-  ASSERT_EQ(app.RowCount(dialog, 2230), 1) << app.Dump();
+  ASSERT_EQ(app.RowCount(dialog, IDC_REMOTE_FILES), 1) << app.Dump();
 
-  ASSERT_TRUE(App::Ok(app.Request(R"({"op":"key","window":"main_dialog","id":2192,"vk":13})")));
+  ASSERT_TRUE(App::Ok(app.Request(R"({"op":"key","window":"main_dialog","id":)" + std::to_string(IDC_REMOTE_PATTERN) + R"(,"vk":13})")));
   // The re-list's PWD has reached the server, which holds its answer.
   ASSERT_TRUE(server.WaitGate("pwd")) << app.Dump();
   ASSERT_EQ(server.Commands().size(), 8u) << app.Dump();
 
   std::size_t mark = app.LogLines().size();
-  ASSERT_TRUE(App::Ok(app.Command("main_dialog", 2240)));  // remote ChgDir
-  ASSERT_TRUE(App::Ok(app.Request(R"({"op":"key","window":"main_dialog","id":2192,"vk":13})")));
-  ASSERT_TRUE(App::Ok(app.Command("main_dialog", 2320)));  // receive
+  ASSERT_TRUE(App::Ok(app.Command("main_dialog", IDC_REMOTE_CHDIR)));  // remote ChgDir
+  ASSERT_TRUE(App::Ok(app.Request(R"({"op":"key","window":"main_dialog","id":)" + std::to_string(IDC_REMOTE_PATTERN) + R"(,"vk":13})")));
+  ASSERT_TRUE(App::Ok(app.Command("main_dialog", IDC_RECEIVE)));  // receive
   ASSERT_TRUE(App::Ok(app.State()));                        // all three handled
   auto lines = app.LogSince(mark);
   EXPECT_EQ(lines.size(), 3u) << app.Dump();
@@ -75,15 +76,15 @@ TEST(ShellBusyTest, ASecondRemoteCommandWhileBusyGetsTheBusyMessageOnly) {
   EXPECT_EQ(app.Active(), 0u) << "a prompt opened";
 
   // The local pattern box works while busy.
-  ASSERT_TRUE(App::Ok(app.Type("main_dialog", 2191, "*.txt")));
-  ASSERT_TRUE(App::Ok(app.Request(R"({"op":"key","window":"main_dialog","id":2191,"vk":13})")));
+  ASSERT_TRUE(App::Ok(app.Type("main_dialog", IDC_LOCAL_PATTERN, "*.txt")));
+  ASSERT_TRUE(App::Ok(app.Request(R"({"op":"key","window":"main_dialog","id":)" + std::to_string(IDC_LOCAL_PATTERN) + R"(,"vk":13})")));
   ASSERT_TRUE(App::Ok(app.State()));
-  EXPECT_EQ(app.RowCount(dialog, 2130), 1) << app.Dump();
+  EXPECT_EQ(app.RowCount(dialog, IDC_LOCAL_FILES), 1) << app.Dump();
 
   server.Release("pwd");
   ASSERT_TRUE(app.WaitIdle(10000)) << app.Dump();
-  EXPECT_EQ(app.RowCount(dialog, 2230), 1);
-  ASSERT_TRUE(App::Ok(app.Command("main_dialog", 2650)));
+  EXPECT_EQ(app.RowCount(dialog, IDC_REMOTE_FILES), 1);
+  ASSERT_TRUE(App::Ok(app.Command("main_dialog", IDC_CLOSE)));
   EXPECT_EQ(app.WaitExit(), 0);
   server.WaitDone();
   EXPECT_EQ(server.Failures(), std::vector<std::string>{});

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "resources/ids.h"
 #include "shell_app.h"
 #include "support/real_servers.h"
 
@@ -34,33 +35,33 @@ class ShellDisconnectTest : public ::testing::TestWithParam<bool> {
     ASSERT_TRUE(app_.Connect("127.0.0.1", server_->port, server_->user, server_->password)) << app_.Dump();
     const unsigned dialog = app_.MainDialog();
     ASSERT_EQ(app_.Title(app_.MainWindow()), "127.0.0.1") << app_.Dump();
-    ASSERT_GT(app_.RowCount(dialog, 2230) + app_.RowCount(dialog, 2220), 0) << app_.Dump();
-    ASSERT_NE(app_.Text(dialog, 2210), "");
+    ASSERT_GT(app_.RowCount(dialog, IDC_REMOTE_FILES) + app_.RowCount(dialog, IDC_REMOTE_DIRS), 0) << app_.Dump();
+    ASSERT_NE(app_.Text(dialog, IDC_REMOTE_PATH), "");
     // Idle and connected: the Connect worker's end disabled Abort again.
-    EXPECT_FALSE(app_.Enabled(dialog, 2610));
-    EXPECT_TRUE(app_.Enabled(dialog, 2620));
-    EXPECT_FALSE(app_.Enabled(dialog, 2625));
-    EXPECT_FALSE(app_.BarButtonEnabled(2610));
-    EXPECT_TRUE(app_.BarButtonEnabled(2620));
-    EXPECT_FALSE(app_.BarButtonEnabled(2625));
-    EXPECT_TRUE(app_.BarButtonEnabled(2635));
-    EXPECT_FALSE(app_.MenuItemEnabledAfterOpening(2610));
-    EXPECT_TRUE(app_.MenuItemEnabledAfterOpening(2620));
+    EXPECT_FALSE(app_.Enabled(dialog, IDC_CONNECT));
+    EXPECT_TRUE(app_.Enabled(dialog, IDC_DISCONNECT));
+    EXPECT_FALSE(app_.Enabled(dialog, IDC_ABORT));
+    EXPECT_FALSE(app_.BarButtonEnabled(IDC_CONNECT));
+    EXPECT_TRUE(app_.BarButtonEnabled(IDC_DISCONNECT));
+    EXPECT_FALSE(app_.BarButtonEnabled(IDC_ABORT));
+    EXPECT_TRUE(app_.BarButtonEnabled(IDC_OPTIONS));
+    EXPECT_FALSE(app_.MenuItemEnabledAfterOpening(IDC_CONNECT));
+    EXPECT_TRUE(app_.MenuItemEnabledAfterOpening(IDC_DISCONNECT));
   }
   void ExpectDisconnectedLook() {
     const unsigned dialog = app_.MainDialog();
     EXPECT_EQ(app_.Title(app_.MainWindow()), "Corvane");
-    EXPECT_EQ(app_.RowCount(dialog, 2230), 0);
-    EXPECT_EQ(app_.RowCount(dialog, 2220), 0);
-    EXPECT_EQ(app_.Text(dialog, 2210), "");
-    EXPECT_TRUE(app_.Enabled(dialog, 2610));
-    EXPECT_FALSE(app_.Enabled(dialog, 2620));
-    EXPECT_FALSE(app_.Enabled(dialog, 2625));
-    EXPECT_TRUE(app_.BarButtonEnabled(2610));
-    EXPECT_FALSE(app_.BarButtonEnabled(2620));
-    EXPECT_FALSE(app_.BarButtonEnabled(2625));
-    EXPECT_TRUE(app_.MenuItemEnabledAfterOpening(2610));
-    EXPECT_FALSE(app_.MenuItemEnabledAfterOpening(2620));
+    EXPECT_EQ(app_.RowCount(dialog, IDC_REMOTE_FILES), 0);
+    EXPECT_EQ(app_.RowCount(dialog, IDC_REMOTE_DIRS), 0);
+    EXPECT_EQ(app_.Text(dialog, IDC_REMOTE_PATH), "");
+    EXPECT_TRUE(app_.Enabled(dialog, IDC_CONNECT));
+    EXPECT_FALSE(app_.Enabled(dialog, IDC_DISCONNECT));
+    EXPECT_FALSE(app_.Enabled(dialog, IDC_ABORT));
+    EXPECT_TRUE(app_.BarButtonEnabled(IDC_CONNECT));
+    EXPECT_FALSE(app_.BarButtonEnabled(IDC_DISCONNECT));
+    EXPECT_FALSE(app_.BarButtonEnabled(IDC_ABORT));
+    EXPECT_TRUE(app_.MenuItemEnabledAfterOpening(IDC_CONNECT));
+    EXPECT_FALSE(app_.MenuItemEnabledAfterOpening(IDC_DISCONNECT));
   }
   std::unique_ptr<ftptest::RealServer> server_;
   App app_;
@@ -69,16 +70,16 @@ class ShellDisconnectTest : public ::testing::TestWithParam<bool> {
 TEST_P(ShellDisconnectTest, DisconnectWhileIdleSendsQuitAndEmptiesTheRemoteSide) {
   ConnectAndCheck();
   const std::size_t mark = app_.LogLines().size();
-  ASSERT_TRUE(App::Ok(app_.Command("main_dialog", 2620)));
+  ASSERT_TRUE(App::Ok(app_.Command("main_dialog", IDC_DISCONNECT)));
   ASSERT_TRUE(app_.WaitIdle());
   auto lines = app_.LogSince(mark);
   EXPECT_EQ(Count(lines, "QUIT"), 1) << app_.Dump();
   EXPECT_EQ(CountContaining(lines, "221"), 1) << app_.Dump();
   ExpectDisconnectedLook();
-  // Disconnect again, now not connected (command 1020, which no control
+  // Disconnect again, now not connected (command CMD_DISCONNECT_ALT, which no control
   // carries, since the button is disabled): nothing goes out.
   const std::size_t mark2 = app_.LogLines().size();
-  ASSERT_TRUE(App::Ok(app_.Command("main_dialog", 1020)));
+  ASSERT_TRUE(App::Ok(app_.Command("main_dialog", CMD_DISCONNECT_ALT)));
   ASSERT_TRUE(app_.WaitIdle());
   EXPECT_EQ(Count(app_.LogSince(mark2), "QUIT"), 0) << app_.Dump();
   ExpectDisconnectedLook();
@@ -108,9 +109,9 @@ TEST_P(ShellDisconnectTest, CloseAdornmentWhileConnectedEndsWithoutQuit) {
 // radio buttons) and ends with 0.
 TEST_P(ShellDisconnectTest, CloseWhileConnectedSendsQuitSavesTheOptionsAndExitsWithZero) {
   ConnectAndCheck();
-  ASSERT_TRUE(App::Ok(app_.Command("main_dialog", 2410)));
+  ASSERT_TRUE(App::Ok(app_.Command("main_dialog", IDC_TYPE_ASCII)));
   const std::size_t mark = app_.LogLines().size();
-  ASSERT_TRUE(App::Ok(app_.Command("main_dialog", 2650)));
+  ASSERT_TRUE(App::Ok(app_.Command("main_dialog", IDC_CLOSE)));
   EXPECT_EQ(app_.WaitExit(), 0) << app_.Dump();
   EXPECT_EQ(Count(app_.LogSince(mark), "QUIT"), 1) << app_.Dump();
   std::ifstream in(app_.RegistryFile());

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <thread>
 
+#include "resources/ids.h"
 #include "shell_app.h"
 
 namespace {
@@ -49,7 +50,7 @@ TEST(ShellHelpTest, HelpAdornmentAndContentsMenuOpenTheContentsPage) {
 
   ASSERT_TRUE(App::Ok(app.Request(R"({"op":"adornment","window":"main_window","which":"help"})")));
   ASSERT_TRUE(WaitForLines(opened, 1)) << app.Dump();
-  ASSERT_TRUE(App::Ok(app.Request(R"({"op":"menu_item","window":"main_window","command":1510})")));
+  ASSERT_TRUE(App::Ok(app.Request(R"({"op":"menu_item","window":"main_window","command":)" + std::to_string(CMD_MENU_CONTENTS) + R"(})")));
   ASSERT_TRUE(WaitForLines(opened, 2)) << app.Dump();
 
   std::istringstream lines(ReadAll(opened));
@@ -66,7 +67,7 @@ TEST(ShellHelpTest, HelpAdornmentAndContentsMenuOpenTheContentsPage) {
 
 // The row of a local file, -1 when it is not listed.
 int LocalRow(App& app, const std::string& name) {
-  const auto list = app.Control(app.MainDialog(), 2130);
+  const auto list = app.Control(app.MainDialog(), IDC_LOCAL_FILES);
   const ui::json::Value* rows = list ? list->Get("rows") : nullptr;
   for (std::size_t r = 0; rows != nullptr && r < rows->array.size(); ++r) {
     if (!rows->array[r].array.empty() && rows->array[r].array[0].text == name) return static_cast<int>(r);
@@ -105,9 +106,9 @@ TEST(ShellHelpTest, AMissingOrFailingOpenerIsLoggedWithWhatToInstall) {
     } else {
       const int row = LocalRow(app, "notes.txt");
       ASSERT_GE(row, 0) << app.Dump();
-      ASSERT_TRUE(App::Ok(app.Request(R"({"op":"select","window":"main_dialog","id":2130,"items":[)" +
+      ASSERT_TRUE(App::Ok(app.Request(R"({"op":"select","window":"main_dialog","id":)" + std::to_string(IDC_LOCAL_FILES) + R"(,"items":[)" +
                                       std::to_string(row) + "]}")));
-      ASSERT_TRUE(App::Ok(app.Command("main_dialog", 2170)));
+      ASSERT_TRUE(App::Ok(app.Command("main_dialog", IDC_LOCAL_VIEW)));
     }
     EXPECT_TRUE(app.WaitForLog(c.line)) << app.Dump();
     EXPECT_TRUE(app.WaitForEvent(R"("kind":"exclamation")")) << app.Dump();

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 
+#include "resources/ids.h"
 #include "shell_app.h"
 #include "support/listing_dialogue.h"
 #include "support/scripted_ftp_server.h"
@@ -78,20 +79,20 @@ const ClosedCase kClosedCases[] = {
        return Connected({}).Expect("TYPE I").Reply("200 Switching to Binary mode.").ExpectMatch("PORT .*")
            .Reply("200 PORT command successful.").Expect("STOR up.txt").Reply("421 Timeout.").Drop();
      },
-     [](App& app) { return Press(app, 2130, 0, 2310); }},
+     [](App& app) { return Press(app, IDC_LOCAL_FILES, 0, IDC_SEND); }},
     {"ServiceClosingAfterRetrPreliminaryReply",
      [] {
        return Connected({ftptest::UnixFile("a", 5)}).Expect("TYPE I").Reply("200 Switching to Binary mode.")
            .ExpectMatch("PORT .*").Reply("200 PORT command successful.").Expect("RETR a")
            .Reply("150 Opening BINARY mode data connection for a (5 bytes).").Reply("421 Shutting down.").Drop();
      },
-     [](App& app) { return Press(app, 2230, 0, 2320); }},
+     [](App& app) { return Press(app, IDC_REMOTE_FILES, 0, IDC_RECEIVE); }},
     {"ControlConnectionDropped",
      [] {
        return Connected({ftptest::UnixFile("a", 5)}).Expect("TYPE I").Reply("200 Switching to Binary mode.")
            .ExpectMatch("PORT .*").Reply("200 PORT command successful.").Expect("RETR a").Drop();
      },
-     [](App& app) { return Press(app, 2230, 0, 2320); }},
+     [](App& app) { return Press(app, IDC_REMOTE_FILES, 0, IDC_RECEIVE); }},
 };
 
 void PrintTo(const ClosedCase& c, std::ostream* os) { *os << c.name; }
@@ -115,20 +116,20 @@ TEST_P(ServerClosesTest, SessionEndsAsDisconnectAndTheNextConnectWorks) {
 
   EXPECT_EQ(Count(app.LogLines(), "Connection closed by the server"), 1) << app.Dump();
   EXPECT_EQ(app.Title(window), "Corvane");
-  EXPECT_TRUE(app.Enabled(dialog, 2610));
-  EXPECT_FALSE(app.Enabled(dialog, 2620));
-  EXPECT_TRUE(app.BarButtonEnabled(2610));
-  EXPECT_FALSE(app.BarButtonEnabled(2620));
-  EXPECT_EQ(app.RowCount(dialog, 2230), 0);
-  EXPECT_EQ(app.Text(dialog, 2210), "");
+  EXPECT_TRUE(app.Enabled(dialog, IDC_CONNECT));
+  EXPECT_FALSE(app.Enabled(dialog, IDC_DISCONNECT));
+  EXPECT_TRUE(app.BarButtonEnabled(IDC_CONNECT));
+  EXPECT_FALSE(app.BarButtonEnabled(IDC_DISCONNECT));
+  EXPECT_EQ(app.RowCount(dialog, IDC_REMOTE_FILES), 0);
+  EXPECT_EQ(app.Text(dialog, IDC_REMOTE_PATH), "");
 
   const std::size_t mark = app.LogLines().size();
   ASSERT_TRUE(app.Connect("127.0.0.1", server.port(), "u", "p")) << app.Dump();
   EXPECT_EQ(app.Title(window), "127.0.0.1") << app.Dump();
-  EXPECT_TRUE(app.Enabled(dialog, 2620));
+  EXPECT_TRUE(app.Enabled(dialog, IDC_DISCONNECT));
   EXPECT_EQ(Count(app.LogSince(mark), "Already connected!"), 0) << app.Dump();
-  EXPECT_EQ(app.Text(dialog, 2210), "/srv");
-  ASSERT_TRUE(App::Ok(app.Command("main_dialog", 2650)));
+  EXPECT_EQ(app.Text(dialog, IDC_REMOTE_PATH), "/srv");
+  ASSERT_TRUE(App::Ok(app.Command("main_dialog", IDC_CLOSE)));
   EXPECT_EQ(app.WaitExit(), 0);
   // The only QUIT goes to the second, living session, as its last command.
   const std::vector<std::string> commands = server.Commands();
@@ -144,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ServerClosesTest, ::testing::ValuesIn(kClosedCas
 struct HoldCase {
   const char* name;
   std::function<void(Dialogue&)> hold;
-  int command;  // 2625 Abort, 2620 Disconnect, 2650 Close
+  int command;  // IDC_ABORT Abort, IDC_DISCONNECT Disconnect, IDC_CLOSE Close
 };
 
 const auto kEndless = [](Dialogue& d) { d.SendEndless("257-" + std::string(120, 'e')); };
@@ -152,11 +153,11 @@ const auto kTrickle = [](Dialogue& d) { d.SendSlowly("257-one byte every two sec
 const auto kSilence = [](Dialogue& d) { d.Gate("never"); };
 
 const HoldCase kHoldCases[] = {
-    {"EndlessReplyThenAbort", kEndless, 2625},   {"EndlessReplyThenDisconnect", kEndless, 2620},
-    {"EndlessReplyThenClose", kEndless, 2650},   {"TrickledReplyThenAbort", kTrickle, 2625},
-    {"TrickledReplyThenDisconnect", kTrickle, 2620}, {"TrickledReplyThenClose", kTrickle, 2650},
-    {"SilenceThenAbort", kSilence, 2625},        {"SilenceThenDisconnect", kSilence, 2620},
-    {"SilenceThenClose", kSilence, 2650},
+    {"EndlessReplyThenAbort", kEndless, IDC_ABORT},   {"EndlessReplyThenDisconnect", kEndless, IDC_DISCONNECT},
+    {"EndlessReplyThenClose", kEndless, IDC_CLOSE},   {"TrickledReplyThenAbort", kTrickle, IDC_ABORT},
+    {"TrickledReplyThenDisconnect", kTrickle, IDC_DISCONNECT}, {"TrickledReplyThenClose", kTrickle, IDC_CLOSE},
+    {"SilenceThenAbort", kSilence, IDC_ABORT},        {"SilenceThenDisconnect", kSilence, IDC_DISCONNECT},
+    {"SilenceThenClose", kSilence, IDC_CLOSE},
 };
 
 void PrintTo(const HoldCase& c, std::ostream* os) { *os << c.name; }
@@ -183,7 +184,7 @@ TEST_P(HeldReplyTest, WindowAnswersWithinTwoSeconds) {
 
   const auto start = std::chrono::steady_clock::now();
   ASSERT_TRUE(App::Ok(app.Command("main_dialog", c.command))) << app.Dump();
-  if (c.command == 2650) {
+  if (c.command == IDC_CLOSE) {
     // Close: the window's last act is the quit; the program then ends at
     // once, the sanitizers' exit checks included, the server still holding.
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << app.Dump();
@@ -200,7 +201,7 @@ TEST_P(HeldReplyTest, WindowAnswersWithinTwoSeconds) {
   server.Release("never");
   ASSERT_TRUE(app.WaitIdle()) << app.Dump();
   EXPECT_EQ(app.Title(app.MainWindow()), "Corvane");
-  EXPECT_TRUE(app.Enabled(dialog, 2610));
+  EXPECT_TRUE(app.Enabled(dialog, IDC_CONNECT));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HeldReplyTest, ::testing::ValuesIn(kHoldCases),
@@ -236,13 +237,13 @@ TEST_P(DelayedListTest, AbortThenTheNextCommandGetsItsOwnReply) {
       << app.Dump();
   const unsigned dialog = app.MainDialog();
   ASSERT_TRUE(app.Connect("127.0.0.1", server.port(), "u", "p")) << app.Dump();
-  ASSERT_TRUE(App::Ok(app.Request(R"({"op":"select","window":"main_dialog","id":2220,"items":[0]})")));
-  ASSERT_TRUE(App::Ok(app.Command("main_dialog", 2240)));
+  ASSERT_TRUE(App::Ok(app.Request(R"({"op":"select","window":"main_dialog","id":)" + std::to_string(IDC_REMOTE_DIRS) + R"(,"items":[0]})")));
+  ASSERT_TRUE(App::Ok(app.Command("main_dialog", IDC_REMOTE_CHDIR)));
   ASSERT_TRUE(server.WaitGate("list")) << app.Dump();
-  ASSERT_TRUE(app.WaitEnabled(dialog, 2625)) << app.Dump();
+  ASSERT_TRUE(app.WaitEnabled(dialog, IDC_ABORT)) << app.Dump();
 
   const auto start = std::chrono::steady_clock::now();
-  ASSERT_TRUE(App::Ok(app.Request(R"({"op":"bar_button","window":"main_window","command":2625})")));
+  ASSERT_TRUE(App::Ok(app.Request(R"({"op":"bar_button","window":"main_window","command":)" + std::to_string(IDC_ABORT) + R"(})")));
   EXPECT_FALSE(app.Request(R"({"op":"state"})", 2000).empty());
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << app.Dump();
   ASSERT_TRUE(app.WaitIdle()) << app.Dump();
@@ -251,7 +252,7 @@ TEST_P(DelayedListTest, AbortThenTheNextCommandGetsItsOwnReply) {
   server.Release("list");
   ASSERT_TRUE(server.WaitGate("sent")) << app.Dump();
   server.Release("sent");
-  ASSERT_TRUE(App::Ok(app.Command("main_dialog", 2620)));
+  ASSERT_TRUE(App::Ok(app.Command("main_dialog", IDC_DISCONNECT)));
   ASSERT_TRUE(app.WaitForLog("221 Goodbye.")) << app.Dump();
   ASSERT_TRUE(app.WaitIdle()) << app.Dump();
   EXPECT_EQ(Count(app.LogLines(), "Late reply (not counted): 226 Directory send OK."), 1) << app.Dump();

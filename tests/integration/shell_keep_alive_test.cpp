@@ -7,6 +7,7 @@
 #include <chrono>
 #include <thread>
 
+#include "resources/ids.h"
 #include "shell_app.h"
 #include "support/scripted_ftp_server.h"
 
@@ -15,8 +16,8 @@ namespace {
 using shellapp::App;
 using shellapp::CountContaining;
 
-constexpr int kConnect = 2610;
-constexpr int kDisconnect = 2620;
+constexpr int kConnect = IDC_CONNECT;
+constexpr int kDisconnect = IDC_DISCONNECT;
 
 // Login and the first listing in active mode.
 ftptest::Dialogue LoggedInAndListed() {
@@ -59,7 +60,7 @@ TEST(ShellKeepAliveTest, AnIdleSessionSendsNoopAndStaysConnected) {
   ASSERT_TRUE(app.WaitIdle());
   EXPECT_TRUE(app.Enabled(dialog, kDisconnect)) << app.Dump();
   EXPECT_FALSE(app.Enabled(dialog, kConnect));
-  EXPECT_EQ(app.RowCount(dialog, 2230), 1) << "the remote list stays";
+  EXPECT_EQ(app.RowCount(dialog, IDC_REMOTE_FILES), 1) << "the remote list stays";
   EXPECT_EQ(server.Failures(), std::vector<std::string>{});
 }
 
@@ -75,7 +76,7 @@ TEST(ShellKeepAliveTest, AServerThatDroppedTheIdleSessionIsShownAsNotConnected) 
   ASSERT_TRUE(app.WaitIdle());
   EXPECT_FALSE(app.Enabled(dialog, kDisconnect));
   EXPECT_EQ(CountContaining(app.LogLines(), "Connection closed by the server"), 1) << app.Dump();
-  EXPECT_EQ(app.RowCount(dialog, 2230), 0) << "the remote list is emptied";
+  EXPECT_EQ(app.RowCount(dialog, IDC_REMOTE_FILES), 0) << "the remote list is emptied";
   EXPECT_TRUE(server.WaitDone());
   EXPECT_EQ(server.Failures(), std::vector<std::string>{});
 }

@@ -8,6 +8,8 @@
 #include <thread>
 
 #include "operations_app.h"
+#include "platform/ui/messages.h"
+#include "resources/ids.h"
 #include "support/listing_dialogue.h"
 #include "support/scripted_ftp_server.h"
 
@@ -74,8 +76,8 @@ TEST_P(ShellLateAnswerTest, YesAfterDisconnectAndConnectRunsNothingOnTheNewConne
   ASSERT_TRUE(app.Start());
   ASSERT_TRUE(app.SetOptions({opsint::kPassiveMode}));
   ASSERT_TRUE(app.Connect(server.port(), "u", "p")) << app.LogTail();
-  ASSERT_TRUE(app.SelectNames(2220, {"tree"}));
-  ASSERT_TRUE(app.Command(2320));
+  ASSERT_TRUE(app.SelectNames(IDC_REMOTE_DIRS, {"tree"}));
+  ASSERT_TRUE(app.Command(IDC_RECEIVE));
   bool modal = false;
   ASSERT_TRUE(app.WaitIdle(10000, &modal));
   ASSERT_TRUE(modal);
@@ -83,16 +85,16 @@ TEST_P(ShellLateAnswerTest, YesAfterDisconnectAndConnectRunsNothingOnTheNewConne
 
   // Disconnect and Connect from the command bar while the question is open.
   auto& client = app.client;
-  const std::string disconnect = client.Request(R"({"op":"bar_button","window":"main_window","command":2620})");
+  const std::string disconnect = client.Request(R"({"op":"bar_button","window":"main_window","command":)" + std::to_string(IDC_DISCONNECT) + R"(})");
   ASSERT_TRUE(client.Ok(disconnect)) << disconnect;
   ASSERT_TRUE(app.WaitIdle());
-  const std::string connect = client.Request(R"({"op":"bar_button","window":"main_window","command":2610})");
+  const std::string connect = client.Request(R"({"op":"bar_button","window":"main_window","command":)" + std::to_string(IDC_CONNECT) + R"(})");
   ASSERT_TRUE(client.Ok(connect)) << connect;
   ASSERT_TRUE(WaitForActive(client, "DLG_HOST")) << app.LogTail();
   const std::pair<int, std::string> fields[] = {
       {106, "127.0.0.1"}, {108, "u"}, {109, "p"}, {110, ""}, {116, std::to_string(server.port())}};
   for (const auto& [id, value] : fields) ASSERT_TRUE(client.Ok(client.Type("active", id, value)));
-  ASSERT_TRUE(client.Ok(client.Command("active", 1)));
+  ASSERT_TRUE(client.Ok(client.Command("active", ui::IDOK)));
   // Yes while the new Connect runs (the slow server has not even greeted).
   ASSERT_EQ(app.ActiveText(), "Receive the directory and its contents?");
   if (c.held) ASSERT_TRUE(server.WaitGate("greeting")) << app.LogTail();
@@ -101,19 +103,19 @@ TEST_P(ShellLateAnswerTest, YesAfterDisconnectAndConnectRunsNothingOnTheNewConne
 
   // The Connect finishes its listing; nothing else runs.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (app.Items(2230) != std::vector<std::string>{"new.txt"} && std::chrono::steady_clock::now() < deadline) {
+  while (app.Items(IDC_REMOTE_FILES) != std::vector<std::string>{"new.txt"} && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  ASSERT_EQ(app.Items(2230), std::vector<std::string>{"new.txt"}) << app.LogTail();
+  ASSERT_EQ(app.Items(IDC_REMOTE_FILES), std::vector<std::string>{"new.txt"}) << app.LogTail();
   ASSERT_TRUE(app.WaitIdle(10000, &modal));
   EXPECT_FALSE(modal);
   // Idle a while longer: a tree receive started late would show by now.
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_FALSE(app.Logged("Cannot start the remote operation thread\n")) << app.LogTail();
   EXPECT_EQ(app.FindLogHolding("directories created"), -1) << "a tree receive ran\n" << app.LogTail();
-  EXPECT_TRUE(app.Enabled(2620));
-  EXPECT_FALSE(app.Enabled(2610));
-  ASSERT_TRUE(app.Command(2650));
+  EXPECT_TRUE(app.Enabled(IDC_DISCONNECT));
+  EXPECT_FALSE(app.Enabled(IDC_CONNECT));
+  ASSERT_TRUE(app.Command(IDC_CLOSE));
   EXPECT_EQ(client.WaitExit(), 0);
   ASSERT_TRUE(server.WaitDone());
   const std::vector<std::string> commands = server.Commands();

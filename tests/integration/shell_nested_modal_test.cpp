@@ -4,6 +4,8 @@
 // Connect worker ends and the program answers; Close ends it with status 0.
 #include <gtest/gtest.h>
 
+#include "platform/ui/messages.h"
+#include "resources/ids.h"
 #include "shell_app.h"
 
 namespace {
@@ -29,23 +31,23 @@ TEST_P(ShellNestedModalTest, EndsTheConnectAndTheProgramAnswers) {
   // No e-mail address stored: ticking Anonymous Login asks for one.
   ASSERT_TRUE(app.Start()) << app.Dump();
   ASSERT_TRUE(app.WaitIdle());
-  ASSERT_TRUE(App::Ok(app.Command("main_dialog", 2610)));
+  ASSERT_TRUE(App::Ok(app.Command("main_dialog", IDC_CONNECT)));
   const unsigned host = app.WaitForModal("DLG_HOST");
   ASSERT_NE(host, 0u) << app.Dump();
   const std::string h = std::to_string(host);
-  ASSERT_TRUE(App::Ok(app.Type(h, 106, "127.0.0.9")));
+  ASSERT_TRUE(App::Ok(app.Type(h, IDC_HOST_HOST, "127.0.0.9")));
   if (c.inner == Inner::EmailPrompt) {
-    ASSERT_TRUE(App::Ok(app.Command(h, 111)));
+    ASSERT_TRUE(App::Ok(app.Command(h, IDC_HOST_ANONYMOUS)));
     ASSERT_NE(app.WaitForModal("DLG_INPUT"), 0u) << app.Dump();
   } else {
-    ASSERT_TRUE(App::Ok(app.Command(h, 114)));
-    ASSERT_TRUE(App::Ok(app.Command(h, 1)));
+    ASSERT_TRUE(App::Ok(app.Command(h, IDC_HOST_USE_GATEWAY)));
+    ASSERT_TRUE(App::Ok(app.Command(h, ui::IDOK)));
     ASSERT_NE(app.WaitForModal("DLG_GATEWAY"), 0u) << app.Dump();
   }
 
   switch (c.ending) {
     case Ending::MenuClose:
-      ASSERT_TRUE(App::Ok(app.Request(R"({"op":"menu_item","window":"main_window","command":1600})")));
+      ASSERT_TRUE(App::Ok(app.Request(R"({"op":"menu_item","window":"main_window","command":)" + std::to_string(CMD_MENU_CLOSE) + R"(})")));
       break;
     case Ending::CloseAdornment:
       ASSERT_TRUE(App::Ok(app.Request(R"({"op":"adornment","window":"main_window","which":"close"})")));
@@ -54,7 +56,7 @@ TEST_P(ShellNestedModalTest, EndsTheConnectAndTheProgramAnswers) {
       ASSERT_TRUE(App::Ok(app.Request(R"({"op":"adornment","window":"main_window","which":"ok"})")));
       break;
     case Ending::Disconnect:
-      ASSERT_TRUE(App::Ok(app.Request(R"({"op":"menu_item","window":"main_window","command":2620})")));
+      ASSERT_TRUE(App::Ok(app.Request(R"({"op":"menu_item","window":"main_window","command":)" + std::to_string(IDC_DISCONNECT) + R"(})")));
       break;
   }
   if (c.ending == Ending::MenuClose || c.ending == Ending::CloseAdornment) {
@@ -65,16 +67,16 @@ TEST_P(ShellNestedModalTest, EndsTheConnectAndTheProgramAnswers) {
   EXPECT_EQ(app.Active(), 0u) << app.Dump();
   const unsigned dialog = app.MainDialog();
   EXPECT_EQ(app.Title(app.MainWindow()), "Corvane");
-  EXPECT_TRUE(app.Enabled(dialog, 2610));
-  EXPECT_TRUE(app.BarButtonEnabled(2610));
-  EXPECT_TRUE(app.BarButtonEnabled(2635));
+  EXPECT_TRUE(app.Enabled(dialog, IDC_CONNECT));
+  EXPECT_TRUE(app.BarButtonEnabled(IDC_CONNECT));
+  EXPECT_TRUE(app.BarButtonEnabled(IDC_OPTIONS));
   // The program goes on: Connect opens its dialog again, and Close ends it.
-  ASSERT_TRUE(App::Ok(app.Command("main_dialog", 2610)));
+  ASSERT_TRUE(App::Ok(app.Command("main_dialog", IDC_CONNECT)));
   const unsigned again = app.WaitForModal("DLG_HOST");
   ASSERT_NE(again, 0u) << app.Dump();
-  ASSERT_TRUE(App::Ok(app.Command(std::to_string(again), 2)));
+  ASSERT_TRUE(App::Ok(app.Command(std::to_string(again), ui::IDCANCEL)));
   ASSERT_TRUE(app.WaitIdle());
-  ASSERT_TRUE(App::Ok(app.Command("main_dialog", 2650)));
+  ASSERT_TRUE(App::Ok(app.Command("main_dialog", IDC_CLOSE)));
   EXPECT_EQ(app.WaitExit(), 0) << app.Dump();
 }
 

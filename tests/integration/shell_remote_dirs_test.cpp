@@ -5,6 +5,8 @@
 
 #include <filesystem>
 
+#include "platform/ui/messages.h"
+#include "resources/ids.h"
 #include "shell_app.h"
 #include "support/real_servers.h"
 
@@ -25,7 +27,7 @@ class ShellRemoteDirsTest : public ::testing::Test {
     dialog_ = app_.MainDialog();
   }
   int RemoteDir(const std::string& name) {
-    auto c = app_.Control(dialog_, 2220);
+    auto c = app_.Control(dialog_, IDC_REMOTE_DIRS);
     const auto& items = c->Get("items")->array;
     for (std::size_t i = 0; i < items.size(); ++i) {
       const ui::json::Value* t = items[i].type == ui::json::Value::Type::Object ? items[i].Get("text") : &items[i];
@@ -41,20 +43,20 @@ class ShellRemoteDirsTest : public ::testing::Test {
 TEST_F(ShellRemoteDirsTest, DoubleClickChangesIntoTheDirectory) {
   const int rdir = RemoteDir("rdir");
   ASSERT_GE(rdir, 0) << app_.State();
-  ASSERT_TRUE(App::Ok(app_.Request(R"({"op":"double_click","window":"main_dialog","id":2220,"item":)" +
+  ASSERT_TRUE(App::Ok(app_.Request(R"({"op":"double_click","window":"main_dialog","id":)" + std::to_string(IDC_REMOTE_DIRS) + R"(,"item":)" +
                                    std::to_string(rdir) + "}")));
   ASSERT_TRUE(app_.WaitIdle(20000)) << app_.Dump();
-  const std::string path = app_.Text(dialog_, 2210);
+  const std::string path = app_.Text(dialog_, IDC_REMOTE_PATH);
   EXPECT_NE(path.find("rdir"), std::string::npos) << path << "\n" << app_.Dump();
 }
 
 TEST_F(ShellRemoteDirsTest, CancelledSelectionLogsAndAsksForADirectory) {
   const std::size_t mark = app_.LogLines().size();
-  ASSERT_TRUE(App::Ok(app_.Command("main_dialog", 2220, 3)));
+  ASSERT_TRUE(App::Ok(app_.Command("main_dialog", IDC_REMOTE_DIRS, 3)));
   const unsigned prompt = app_.WaitForModal("DLG_INPUT");
   ASSERT_NE(prompt, 0u) << app_.Dump();
   EXPECT_EQ(Count(app_.LogSince(mark), "Selection canceled."), 1) << app_.Dump();
-  ASSERT_TRUE(App::Ok(app_.Command(std::to_string(prompt), 2)));  // Cancel
+  ASSERT_TRUE(App::Ok(app_.Command(std::to_string(prompt), ui::IDCANCEL)));  // Cancel
   ASSERT_TRUE(app_.WaitIdle()) << app_.Dump();
 }
 

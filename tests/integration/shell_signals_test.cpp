@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "platform/registry/registry.h"
+#include "resources/ids.h"
 #include "shell_app.h"
 
 namespace {
@@ -23,9 +24,9 @@ TEST_P(ShellSignalsTest, ClosesSavingTheOptionsWithStatusZero) {
     ASSERT_TRUE(app.StartWith()) << app.Dump();
     const auto temp = app.Root() / "Temp" / "CorvaneDIR.tmp.txt";
     std::ofstream(temp) << "left over";
-    ASSERT_TRUE(App::Ok(app.Command("main_dialog", 2410)));  // ASCII: saved at the close
+    ASSERT_TRUE(App::Ok(app.Command("main_dialog", IDC_TYPE_ASCII)));  // ASCII: saved at the close
     if (dialog_open) {
-      ASSERT_TRUE(App::Ok(app.Command("main_dialog", 2610)));
+      ASSERT_TRUE(App::Ok(app.Command("main_dialog", IDC_CONNECT)));
       ASSERT_NE(app.WaitForModal("DLG_HOST"), 0u) << app.Dump();
     }
     ASSERT_TRUE(app.Signal(GetParam()));

@@ -4,6 +4,8 @@
 
 #include <map>
 
+#include "platform/ui/messages.h"
+#include "resources/ids.h"
 #include "shell_app.h"
 
 namespace {
@@ -54,10 +56,10 @@ TEST_F(ShellSmallScreenTest, Template202WithItsScrollBarAndTheSmallOptionsDialog
   EXPECT_EQ(ScrollPos(), 0);
   EXPECT_EQ(w->Get("controls")->array.size(), 40u);
 
-  ASSERT_TRUE(App::Ok(app_.Command("main_dialog", 2635)));
+  ASSERT_TRUE(App::Ok(app_.Command("main_dialog", IDC_OPTIONS)));
   const unsigned options = app_.WaitForModal("DLG_OPTIONS_SM");
   ASSERT_NE(options, 0u) << app_.Dump();
-  ASSERT_TRUE(App::Ok(app_.Command(std::to_string(options), 2)));  // Cancel
+  ASSERT_TRUE(App::Ok(app_.Command(std::to_string(options), ui::IDCANCEL)));  // Cancel
   ASSERT_TRUE(app_.WaitIdle());
   EXPECT_EQ(app_.Active(), 0u);
 }

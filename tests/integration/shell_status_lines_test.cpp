@@ -2,6 +2,7 @@
 // (the identity lines) show once it does.
 #include <gtest/gtest.h>
 
+#include "resources/ids.h"
 #include "shell_app.h"
 
 namespace {
@@ -10,8 +11,8 @@ TEST(ShellStatusLinesTest, TheStartLinesShowWhenTheMainDialogAppears) {
   shellapp::App app;
   ASSERT_TRUE(app.StartWith()) << app.Dump();
   const unsigned dialog = app.MainDialog();
-  EXPECT_EQ(app.Text(dialog, 2510), "Corvane version 1.0.8 (CE)") << app.Dump();
-  EXPECT_NE(app.Text(dialog, 2511), "") << app.Dump();
+  EXPECT_EQ(app.Text(dialog, IDC_STATUS_MIDDLE), "Corvane version 1.0.8 (CE)") << app.Dump();
+  EXPECT_NE(app.Text(dialog, IDC_STATUS_TOP), "") << app.Dump();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "resources/ids.h"
 #include "shell_app.h"
 #include "support/real_servers.h"
 
@@ -28,7 +29,7 @@ class ShellTransferStartTest : public ::testing::Test {
   }
   // Index of a local directory entry by name.
   int LocalDir(const std::string& name) {
-    auto c = app_.Control(dialog_, 2120);
+    auto c = app_.Control(dialog_, IDC_LOCAL_DIRS);
     const auto& items = c->Get("items")->array;
     for (std::size_t i = 0; i < items.size(); ++i) {
       const ui::json::Value* t = items[i].type == ui::json::Value::Type::Object ? items[i].Get("text") : &items[i];
@@ -51,9 +52,9 @@ class ShellTransferStartTest : public ::testing::Test {
 TEST_F(ShellTransferStartTest, OnlyADirectorySelectedAsksFirstAndYesSendsTheTree) {
   const int tree = LocalDir("tree");
   ASSERT_GE(tree, 0) << app_.State();
-  ASSERT_TRUE(App::Ok(app_.Request(R"({"op":"select","window":"main_dialog","id":2120,"items":[)" +
+  ASSERT_TRUE(App::Ok(app_.Request(R"({"op":"select","window":"main_dialog","id":)" + std::to_string(IDC_LOCAL_DIRS) + R"(,"items":[)" +
                                    std::to_string(tree) + "]}")));
-  ASSERT_TRUE(App::Ok(app_.Command("main_dialog", 2310)));
+  ASSERT_TRUE(App::Ok(app_.Command("main_dialog", IDC_SEND)));
   const unsigned box = app_.WaitForModal("MessageBox");
   ASSERT_NE(box, 0u) << app_.Dump();
   EXPECT_EQ(app_.Title(box), "Corvane");
@@ -66,10 +67,10 @@ TEST_F(ShellTransferStartTest, OnlyADirectorySelectedAsksFirstAndYesSendsTheTree
 TEST_F(ShellTransferStartTest, FilesAndDirectoriesSelectedSendOnlyTheFilesWithoutAQuestion) {
   const int tree = LocalDir("tree");
   ASSERT_GE(tree, 0);
-  ASSERT_TRUE(App::Ok(app_.Request(R"({"op":"select","window":"main_dialog","id":2120,"items":[)" +
+  ASSERT_TRUE(App::Ok(app_.Request(R"({"op":"select","window":"main_dialog","id":)" + std::to_string(IDC_LOCAL_DIRS) + R"(,"items":[)" +
                                    std::to_string(tree) + "]}")));
-  ASSERT_TRUE(App::Ok(app_.Request(R"({"op":"select","window":"main_dialog","id":2130,"items":[0]})")));
-  ASSERT_TRUE(App::Ok(app_.Command("main_dialog", 2310)));
+  ASSERT_TRUE(App::Ok(app_.Request(R"({"op":"select","window":"main_dialog","id":)" + std::to_string(IDC_LOCAL_FILES) + R"(,"items":[0]})")));
+  ASSERT_TRUE(App::Ok(app_.Command("main_dialog", IDC_SEND)));
   ASSERT_TRUE(app_.WaitIdle(30000)) << app_.Dump();
   EXPECT_TRUE(std::filesystem::exists(server_->upload_host_dir / "top.txt")) << app_.Dump();
   EXPECT_FALSE(std::filesystem::exists(server_->upload_host_dir / "tree")) << app_.Dump();
@@ -78,12 +79,12 @@ TEST_F(ShellTransferStartTest, FilesAndDirectoriesSelectedSendOnlyTheFilesWithou
 // No to the receive question: idle again, nothing logged, nothing fetched.
 TEST_F(ShellTransferStartTest, NoToTheReceiveQuestionLeavesTheProgramIdle) {
   std::filesystem::create_directories(server_->upload_host_dir / "rdir");
-  ASSERT_TRUE(App::Ok(app_.Command("main_dialog", 2620)));
+  ASSERT_TRUE(App::Ok(app_.Command("main_dialog", IDC_DISCONNECT)));
   ASSERT_TRUE(app_.Connect("127.0.0.1", server_->port, server_->user, server_->password)) << app_.Dump();
-  auto dirs = app_.Control(dialog_, 2220);
+  auto dirs = app_.Control(dialog_, IDC_REMOTE_DIRS);
   ASSERT_GT(dirs->Get("items")->array.size(), 0u) << app_.State();
-  ASSERT_TRUE(App::Ok(app_.Request(R"({"op":"select","window":"main_dialog","id":2220,"items":[0]})")));
-  ASSERT_TRUE(App::Ok(app_.Command("main_dialog", 2320)));
+  ASSERT_TRUE(App::Ok(app_.Request(R"({"op":"select","window":"main_dialog","id":)" + std::to_string(IDC_REMOTE_DIRS) + R"(,"items":[0]})")));
+  ASSERT_TRUE(App::Ok(app_.Command("main_dialog", IDC_RECEIVE)));
   const unsigned box = app_.WaitForModal("MessageBox");
   ASSERT_NE(box, 0u) << app_.Dump();
   EXPECT_EQ(MessageText(box), "Receive the directory and its contents?");
@@ -93,7 +94,7 @@ TEST_F(ShellTransferStartTest, NoToTheReceiveQuestionLeavesTheProgramIdle) {
   EXPECT_TRUE(app_.LogSince(mark).empty()) << app_.Dump();
   // Not left busy: a re-list starts instead of the busy message.
   const std::size_t mark2 = app_.LogLines().size();
-  ASSERT_TRUE(App::Ok(app_.Request(R"({"op":"key","window":"main_dialog","id":2192,"vk":13})")));
+  ASSERT_TRUE(App::Ok(app_.Request(R"({"op":"key","window":"main_dialog","id":)" + std::to_string(IDC_REMOTE_PATTERN) + R"(,"vk":13})")));
   ASSERT_TRUE(app_.WaitIdle()) << app_.Dump();
   const auto lines = app_.LogSince(mark2);
   EXPECT_EQ(shellapp::CountContaining(lines, "Currently busy"), 0) << app_.Dump();

@@ -9,6 +9,8 @@
 
 #include "operations_app.h"
 #include "platform/registry/registry.h"
+#include "platform/ui/messages.h"
+#include "resources/ids.h"
 #include "support/listing_dialogue.h"
 #include "support/scripted_ftp_server.h"
 
@@ -17,7 +19,7 @@ namespace {
 using ftptest::Dialogue;
 using opsint::App;
 
-constexpr int kVerbose = 5110;
+constexpr int kVerbose = IDC_VERBOSE;
 constexpr unsigned kVerboseBit = 16;
 
 struct PromptCase {
@@ -69,33 +71,33 @@ TEST_P(ShellWorkerPromptTest, OptionsOverTheWorkersPromptStaysOpenWithItsInput) 
   ASSERT_TRUE(app.Start());
   ASSERT_TRUE(app.SetOptions({opsint::kPassiveMode, opsint::kPromptForName}));
   ASSERT_TRUE(app.Connect(server.port(), "u", "p")) << app.LogTail();
-  ASSERT_TRUE(app.SelectNames(2230, {"a.txt"}));
-  ASSERT_TRUE(app.Command(2320));
+  ASSERT_TRUE(app.SelectNames(IDC_REMOTE_FILES, {"a.txt"}));
+  ASSERT_TRUE(app.Command(IDC_RECEIVE));
   ASSERT_TRUE(WaitForActive("DLG_INPUT")) << app.LogTail();
   const std::string prompt = std::to_string(static_cast<unsigned>(app.client.RequestValue(R"({"op":"state"})")->Get("active")->number));
 
   auto& client = app.client;
-  ASSERT_TRUE(client.Ok(client.Request(R"({"op":"bar_button","window":"main_window","command":2635})")));
+  ASSERT_TRUE(client.Ok(client.Request(R"({"op":"bar_button","window":"main_window","command":)" + std::to_string(IDC_OPTIONS) + R"(})")));
   ASSERT_TRUE(WaitForActive("DLG_OPTIONS")) << app.LogTail();
   ASSERT_TRUE(client.Ok(client.Command("active", kVerbose, 0)));
   if (c.abort) {
-    ASSERT_TRUE(client.Ok(client.Request(R"({"op":"bar_button","window":"main_window","command":2625})")));
+    ASSERT_TRUE(client.Ok(client.Request(R"({"op":"bar_button","window":"main_window","command":)" + std::to_string(IDC_ABORT) + R"(})")));
     ASSERT_TRUE(client.WaitForLog("Remote Operation Aborted\n")) << app.LogTail();
   } else {
-    ASSERT_TRUE(client.Ok(client.Type(prompt, 3020, "b.txt")));
-    ASSERT_TRUE(client.Ok(client.Command(prompt, 1)));
+    ASSERT_TRUE(client.Ok(client.Type(prompt, IDC_PROMPT_ANSWER, "b.txt")));
+    ASSERT_TRUE(client.Ok(client.Command(prompt, ui::IDOK)));
     // The receive runs to its end while Options is still open.
     ASSERT_TRUE(client.WaitForLog("226 Transfer complete.")) << app.LogTail();
   }
   EXPECT_EQ(ActiveTemplate(), "DLG_OPTIONS") << app.LogTail();
-  ASSERT_TRUE(client.Ok(client.Command("active", 1)));
+  ASSERT_TRUE(client.Ok(client.Command("active", ui::IDOK)));
   bool modal = true;
   ASSERT_TRUE(app.WaitIdle(10000, &modal));
   EXPECT_FALSE(modal);
   if (!c.abort) {
     EXPECT_EQ(opsint::ReadBytes(app.Device() / "b.txt"), "hello");
   }
-  ASSERT_TRUE(app.Command(2650));
+  ASSERT_TRUE(app.Command(IDC_CLOSE));
   ASSERT_EQ(client.WaitExit(), 0);
   registry::SetFile(client.RegistryFile());
   registry::Value flags;

@@ -20,6 +20,7 @@
 #include "platform/ui/null_driver.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_fixture.h"
+#include "resources/ids.h"
 #include "state/app.h"
 #include "state/program_options.h"
 
@@ -219,7 +220,7 @@ TEST_F(DebugWindowTest, CommandsWhileInCommandAndThosePassedToTheMainDialog) {
     int busy;
     bool passed;
   } cases[] = {
-      {1500, 0, true}, {1600, 0, true}, {1500, 1, false}, {1600, 1, true}, {2610, 0, false}, {2650, 1, false},
+      {CMD_MENU_ABOUT, 0, true}, {CMD_MENU_CLOSE, 0, true}, {CMD_MENU_ABOUT, 1, false}, {CMD_MENU_CLOSE, 1, true}, {IDC_CONNECT, 0, false}, {IDC_CLOSE, 1, false},
   };
   for (const Case& c : cases) {
     reached.clear();

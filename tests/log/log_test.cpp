@@ -13,6 +13,7 @@
 #include "log/log_internal.h"
 #include "log/status_history.h"
 #include "platform/text/encoding.h"
+#include "resources/ids.h"
 #include "state/program_options.h"
 
 namespace {
@@ -126,7 +127,7 @@ TEST_F(LogTest, ScrollingShowsTwoConsecutiveLinesAndStopsAtTheBounds) {
     std::lock_guard<std::mutex> hold(LogLock());
     HistoryShow first = EnterInHistory(L"one");
     EXPECT_EQ(first.middle, L"one");
-    EXPECT_FALSE(first.top.has_value());  // 2511 keeps its text
+    EXPECT_FALSE(first.top.has_value());  // IDC_STATUS_TOP keeps its text
     HistoryShow second = EnterInHistory(L"two");
     EXPECT_EQ(second.middle, L"two");
     EXPECT_EQ(second.top.value_or(L"?"), L"one");
@@ -141,7 +142,7 @@ TEST_F(LogTest, ScrollingShowsTwoConsecutiveLinesAndStopsAtTheBounds) {
     ASSERT_TRUE(back);
     EXPECT_EQ(back->middle, L"two");
     EXPECT_EQ(back->top.value_or(L"?"), L"one");
-    // The second-oldest line is in 2510: a further step back changes nothing.
+    // The second-oldest line is in IDC_STATUS_MIDDLE: a further step back changes nothing.
     EXPECT_FALSE(StepHistoryView(-1));
   }
   EXPECT_EQ(StatusHistorySnapshot().view, 1);
@@ -150,7 +151,7 @@ TEST_F(LogTest, ScrollingShowsTwoConsecutiveLinesAndStopsAtTheBounds) {
   EXPECT_EQ(StatusHistorySnapshot().view, 3);
   {
     std::lock_guard<std::mutex> hold(LogLock());
-    EXPECT_FALSE(StepHistoryView(+1));  // the newest is in 2510 already
+    EXPECT_FALSE(StepHistoryView(+1));  // the newest is in IDC_STATUS_MIDDLE already
   }
   EXPECT_EQ(StatusHistorySnapshot().view, 3);
   ScrollStatusHistory(-1);

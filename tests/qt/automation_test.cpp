@@ -14,6 +14,8 @@
 #include <string>
 #include <thread>
 
+#include "resources/ids.h"
+
 namespace {
 
 class Program {
@@ -99,7 +101,7 @@ TEST(QtProgram, TheAutomationChannelDrivesTheProgramWhileTheQtDriverDrawsIt) {
   EXPECT_NE(state.find("\"template\":\"102\""), std::string::npos);
 
   // Options opens DLG_OPTIONS on screen; closing it through the channel ends it.
-  EXPECT_EQ(app.Ask(R"({"op":"command","window":"main_dialog","id":2635})").rfind("{\"ok\":true", 0), 0u);
+  EXPECT_EQ(app.Ask(R"({"op":"command","window":"main_dialog","id":)" + std::to_string(IDC_OPTIONS) + R"(})").rfind("{\"ok\":true", 0), 0u);
   const std::string with_options = app.Ask(R"({"op":"state"})");
   EXPECT_NE(with_options.find("DLG_OPTIONS"), std::string::npos);
   EXPECT_EQ(app.Ask(R"({"op":"close","window":"active"})").rfind("{\"ok\":true", 0), 0u);
@@ -107,7 +109,7 @@ TEST(QtProgram, TheAutomationChannelDrivesTheProgramWhileTheQtDriverDrawsIt) {
   EXPECT_EQ(app.Ask(R"({"op":"state"})").find("DLG_OPTIONS"), std::string::npos);
 
   // Close ends the program in its shutdown order, with exit code 0.
-  EXPECT_EQ(app.Ask(R"({"op":"command","window":"main_dialog","id":2650})").rfind("{\"ok\":true", 0), 0u);
+  EXPECT_EQ(app.Ask(R"({"op":"command","window":"main_dialog","id":)" + std::to_string(IDC_CLOSE) + R"(})").rfind("{\"ok\":true", 0), 0u);
   EXPECT_EQ(app.WaitExit(60), 0);
 }
 

@@ -6,7 +6,9 @@
 #include <string>
 
 #include "platform/text/encoding.h"
+#include "platform/ui/messages.h"
 #include "resources/dialogs.h"
+#include "resources/ids.h"
 #include "resources/images.h"
 #include "resources/menu.h"
 
@@ -37,22 +39,37 @@ struct Expected {
 
 const Expected kExpected[] = {
     {"102", L"Corvane - Brenlow", 368, 231,
-     {2201, 2110, 2200, 2210, 2120, 2220, 2130, 2230, 2140, 2150, 2160, 2191, 2170, 2180,
-      2190, 2240, 2250, 2260, 2192, 2270, 2280, 2290, 2320, 2310, 2530, 2410, 2411, 2412,
-      2520, 2800, 2511, 2510, 2512, 2720, 2610, 2620, 2625, 2635, 2640, 2650}},
+     {IDC_LOCAL_HEADING, IDC_LOCAL_PATH,     IDC_REMOTE_HEADING,   IDC_REMOTE_PATH,
+      IDC_LOCAL_DIRS,    IDC_REMOTE_DIRS,    IDC_LOCAL_FILES,      IDC_REMOTE_FILES,
+      IDC_LOCAL_CHDIR,   IDC_LOCAL_MKDIR,    IDC_LOCAL_RMDIR,      IDC_LOCAL_PATTERN,
+      IDC_LOCAL_VIEW,    IDC_LOCAL_RENAME,   IDC_LOCAL_DELETE,     IDC_REMOTE_CHDIR,
+      IDC_REMOTE_MKDIR,  IDC_REMOTE_RMDIR,   IDC_REMOTE_PATTERN,   IDC_REMOTE_VIEW,
+      IDC_REMOTE_RENAME, IDC_REMOTE_DELETE,  IDC_RECEIVE,          IDC_SEND,
+      IDC_SENT_BYTES,    IDC_TYPE_ASCII,     IDC_TYPE_BINARY,      IDC_TYPE_L8,
+      IDC_RECEIVED_BYTES, IDC_STATUS_FRAME,  IDC_STATUS_TOP,       IDC_STATUS_MIDDLE,
+      IDC_STATUS_OPERATION, IDC_STATUS_SCROLL, IDC_CONNECT,        IDC_DISCONNECT,
+      IDC_ABORT,         IDC_OPTIONS,        IDC_ABOUT,            IDC_CLOSE}},
     {"202", L"Corvane - Brenlow", 367, 109, {}},
     {"DLG_HOST", L"Connection Properties", 226, 134,
-     {105, 106, 107, 108, 109, 110, 4040, 115, 116, 111, 114, 113, 117, 101, 102, 2, 1}},
-    {"DLG_GATEWAY", L"Firewall Properties", 150, 82, {106, 108, 109, 110, 113, 1}},
-    {"DLG_INPUT", L"Corvane", 168, 57, {3010, 3020, 1}},
-    {"DLG_INPUT_PASSWORD", L"Corvane", 168, 57, {3010, 3020, 1}},
+     {IDC_HOST_SESSION, IDC_HOST_HOST, IDC_HOST_TYPE, IDC_HOST_UID, IDC_HOST_PWD, IDC_HOST_DIR,
+      IDC_HOST_TIMEOUT, IDC_HOST_RETRIES, IDC_HOST_PORT, IDC_HOST_ANONYMOUS, IDC_HOST_USE_GATEWAY,
+      IDC_HOST_SAVE_PW, IDC_HOST_SECURITY, IDC_HOST_SAVE, IDC_HOST_DELETE, ui::IDCANCEL, ui::IDOK}},
+    {"DLG_GATEWAY", L"Firewall Properties", 150, 82,
+     {IDC_HOST_HOST, IDC_HOST_UID, IDC_HOST_PWD, IDC_GATE_TYPE, IDC_HOST_SAVE_PW, ui::IDOK}},
+    {"DLG_INPUT", L"Corvane", 168, 57, {IDC_PROMPT_TEXT, IDC_PROMPT_ANSWER, ui::IDOK}},
+    {"DLG_INPUT_PASSWORD", L"Corvane", 168, 57, {IDC_PROMPT_TEXT, IDC_PROMPT_ANSWER, ui::IDOK}},
     {"DLG_OPTIONS", L"Corvane Options", 167, 181,
-     {3020, 5250, 5120, 5110, 5050, 5100, 5090, 5010, 5041, 5042, 5043, 5040, 5260, 2410, 2411,
-      2412, 2, 1}},
-    {"DLG_CERTIFICATE", L"Server Certificate", 240, 149, {3110, 3101, 3102, 2}},
+     {IDC_VIEWER, IDC_MAIL_ADDR, IDC_AUTO_CONNECT, IDC_VERBOSE, IDC_PROMPT_FOR_NAME,
+      IDC_STORE_UNIQUE, IDC_RECEIVE_UNIQUE, IDC_BELL, IDC_DOUBLE_CLICK_TRANSFERS,
+      IDC_SORT_BY_NAME, IDC_PASSIVE_MODE, IDC_CONFIRM_DELETE, IDC_TRANS_SIZE, IDC_TYPE_ASCII,
+      IDC_TYPE_BINARY, IDC_TYPE_L8, ui::IDCANCEL, ui::IDOK}},
+    {"DLG_CERTIFICATE", L"Server Certificate", 240, 149,
+     {IDC_CERT_TEXT, IDC_CERT_TRUST_ALWAYS, IDC_CERT_TRUST_ONCE, ui::IDCANCEL}},
     {"DLG_OPTIONS_SM", L"Corvane Options", 250, 127,
-     {3020, 5250, 5120, 5110, 5050, 5100, 5090, 5010, 5041, 5042, 5043, 5040, 5260, 2410, 2411,
-      2412, 1}},
+     {IDC_VIEWER, IDC_MAIL_ADDR, IDC_AUTO_CONNECT, IDC_VERBOSE, IDC_PROMPT_FOR_NAME,
+      IDC_STORE_UNIQUE, IDC_RECEIVE_UNIQUE, IDC_BELL, IDC_DOUBLE_CLICK_TRANSFERS,
+      IDC_SORT_BY_NAME, IDC_PASSIVE_MODE, IDC_CONFIRM_DELETE, IDC_TRANS_SIZE, IDC_TYPE_ASCII,
+      IDC_TYPE_BINARY, IDC_TYPE_L8, ui::IDOK}},
 };
 
 TEST(DialogTemplates, EachHoldsExactlyItsControlsInsideItsSizeWithoutOverlap) {
@@ -109,18 +126,18 @@ TEST(DialogTemplates, MainDialogsShareTheControlsAndDifferInTheScrollBar) {
   EXPECT_FALSE(large.style & ui::kVScroll);
   EXPECT_TRUE(small.style & ui::kVScroll);
   for (const ControlTemplate& c : large.controls) {
-    if (c.id == 2191 || c.id == 2192) {
+    if (c.id == IDC_LOCAL_PATTERN || c.id == IDC_REMOTE_PATTERN) {
       EXPECT_FALSE(c.style & ui::kVisible) << "pattern boxes are created hidden";
     } else {
       EXPECT_TRUE(c.style & ui::kVisible) << Name(c);
     }
-    if (c.id == 2610) {
+    if (c.id == IDC_CONNECT) {
       EXPECT_EQ(c.kind, ControlKind::DefPushButton);
     }
-    if (c.id >= 2410 && c.id <= 2412) {
+    if (c.id >= IDC_TYPE_ASCII && c.id <= IDC_TYPE_L8) {
       EXPECT_EQ(c.kind, ControlKind::RadioButton) << "checked by the program only";
     }
-    if (c.id == 2120 || c.id == 2220) {
+    if (c.id == IDC_LOCAL_DIRS || c.id == IDC_REMOTE_DIRS) {
       EXPECT_EQ(c.style & (ui::kSorted | ui::kExtendedSel | ui::kNotify),
                 ui::kSorted | ui::kExtendedSel | ui::kNotify);
     }
@@ -130,7 +147,7 @@ TEST(DialogTemplates, MainDialogsShareTheControlsAndDifferInTheScrollBar) {
 TEST(DialogTemplates, PromptsDifferOnlyInTheHiddenNonScrollingField) {
   auto field = [](const DialogTemplate& tpl) {
     for (const ControlTemplate& c : tpl.controls)
-      if (c.id == 3020) return c;
+      if (c.id == IDC_PROMPT_ANSWER) return c;
     return ControlTemplate{};
   };
   ControlTemplate plain = field(resources::kDlgInput);
@@ -144,16 +161,17 @@ TEST(DialogTemplates, PromptsDifferOnlyInTheHiddenNonScrollingField) {
 }
 
 TEST(Menu101, HoldsTheFileAndHelpPopups) {
-  const ui::Menu* menu = resources::FindMenu(101);
+  const ui::Menu* menu = resources::FindMenu(resources::kMainMenuId);
   ASSERT_NE(menu, nullptr);
   ASSERT_EQ(menu->popups.size(), 2u);
   std::vector<int> file, help;
   for (const ui::MenuItem& item : menu->popups[0].items) file.push_back(item.command);
   for (const ui::MenuItem& item : menu->popups[1].items) help.push_back(item.command);
   EXPECT_EQ(menu->popups[0].text, L"&File");
-  EXPECT_EQ(file, (std::vector<int>{2610, 2620, 0, 2635, 2637, 1610, 0, 1600}));
+  EXPECT_EQ(file, (std::vector<int>{IDC_CONNECT, IDC_DISCONNECT, 0, IDC_OPTIONS, CMD_MENU_SCRIPT,
+                                    CMD_MENU_LOG, 0, CMD_MENU_CLOSE}));
   EXPECT_EQ(menu->popups[1].text, L"&Help");
-  EXPECT_EQ(help, (std::vector<int>{1510, 1500}));
+  EXPECT_EQ(help, (std::vector<int>{CMD_MENU_CONTENTS, CMD_MENU_ABOUT}));
   EXPECT_EQ(menu->popups[1].items[1].text, L"&About Corvane...");
   EXPECT_EQ(resources::FindMenu(102), nullptr);
 }
@@ -161,7 +179,9 @@ TEST(Menu101, HoldsTheFileAndHelpPopups) {
 TEST(Images, StripAndIconsHaveTheirSizesAndAreDrawn) {
   struct Case {
     int id, width, height, count;
-  } cases[] = {{101, 64, 16, 4}, {1016, 32, 32, 1}, {1017, 16, 16, 1}};
+  } cases[] = {{resources::kCommandBarBitmap, 64, 16, 4},
+               {resources::kIconLarge, 32, 32, 1},
+               {resources::kIconSmall, 16, 16, 1}};
   for (const Case& c : cases) {
     const resources::Image* image = resources::FindImage(c.id);
     ASSERT_NE(image, nullptr) << c.id;

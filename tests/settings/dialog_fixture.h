@@ -39,10 +39,10 @@ class DialogTest : public SettingsTest {
     ASSERT_NE(main_window, ui::kNoWindow);
     command_bar = ui::CommandBarCreate(main_window, 1);
     ASSERT_TRUE(ui::CommandBarAddBitmap(command_bar, 101, 4));
-    ui::CommandBarAddButtons(command_bar, {{0, 2610, true, L"Connect"},
-                                           {1, 2620, true, L"Disconnect"},
-                                           {2, 2635, true, L"Options"},
-                                           {3, 2625, true, L"Abort"}});
+    ui::CommandBarAddButtons(command_bar, {{0, IDC_CONNECT, true, L"Connect"},
+                                           {1, IDC_DISCONNECT, true, L"Disconnect"},
+                                           {2, IDC_OPTIONS, true, L"Options"},
+                                           {3, IDC_ABORT, true, L"Abort"}});
     // The main dialog answers only CMD_SHOW_TXTYPE, as the real one does.
     main_dialog = ui::CreateDialog(resources::kDlgMain102, main_window,
                                    [](ui::Hwnd d, unsigned msg, ui::WParam wp, ui::LParam) -> ui::LResult {
@@ -128,8 +128,8 @@ class DialogTest : public SettingsTest {
       if (prompt == ui::kNoWindow) return false;
       if (!FirstTime(prompt)) return true;  // answered, its input still queued
       ++prompts_seen;
-      last_prompt = ui::GetDlgItemText(prompt, 3010);
-      ui::input::Type(prompt, 3020, text);
+      last_prompt = ui::GetDlgItemText(prompt, IDC_PROMPT_TEXT);
+      ui::input::Type(prompt, IDC_PROMPT_ANSWER, text);
       ui::input::Command(prompt, ui::IDOK, ui::BN_CLICKED);
       return true;
     };

@@ -7,11 +7,12 @@
 #include "dialog_fixture.h"
 #include "ftp/connection.h"
 #include "listing/host_types.h"
+#include "platform/ui/messages.h"
+#include "resources/ids.h"
 #include "services/registry_keys.h"
 #include "settings/connect_dialog.h"
 
 namespace {
-
 
 class HostDialogTest : public DialogTest {
  protected:
@@ -81,28 +82,28 @@ TEST_F(HostDialogTest, OpensWithSortedSessionsTheHostTypesAndTheLastSession) {
 
   EXPECT_EQ(RunHost([&](ui::Hwnd dlg) {
     std::vector<std::wstring> names;
-    for (int i = 0; i < ui::ComboCount(dlg, 105); ++i) names.push_back(ui::ComboText(dlg, 105, i));
+    for (int i = 0; i < ui::ComboCount(dlg, IDC_HOST_SESSION); ++i) names.push_back(ui::ComboText(dlg, IDC_HOST_SESSION, i));
     EXPECT_EQ(names, (std::vector<std::wstring>{L"Alpha", L"beta", L"gamma"}));
-    ASSERT_EQ(ui::ComboCount(dlg, 107), 18);
-    for (int i = 0; i < 18; ++i) EXPECT_EQ(ui::ComboText(dlg, 107, i), host_type_names[i]);
-    EXPECT_EQ(ui::ComboText(dlg, 107, 16), L"Windows NT - Software Innovations");
+    ASSERT_EQ(ui::ComboCount(dlg, IDC_HOST_TYPE), 18);
+    for (int i = 0; i < 18; ++i) EXPECT_EQ(ui::ComboText(dlg, IDC_HOST_TYPE, i), host_type_names[i]);
+    EXPECT_EQ(ui::ComboText(dlg, IDC_HOST_TYPE, 16), L"Windows NT - Software Innovations");
 
     // The last session, with its stored password decoded and Save Password ticked.
-    EXPECT_EQ(Text(dlg, 105), L"beta");
-    EXPECT_EQ(Text(dlg, 106), L"127.0.0.2");
-    EXPECT_EQ(Text(dlg, 108), L"bob");
-    EXPECT_EQ(Text(dlg, 109), L"abc");
-    EXPECT_EQ(ui::IsDlgButtonChecked(dlg, 113), 1);
-    EXPECT_EQ(ui::IsDlgButtonChecked(dlg, 111), 0);
+    EXPECT_EQ(Text(dlg, IDC_HOST_SESSION), L"beta");
+    EXPECT_EQ(Text(dlg, IDC_HOST_HOST), L"127.0.0.2");
+    EXPECT_EQ(Text(dlg, IDC_HOST_UID), L"bob");
+    EXPECT_EQ(Text(dlg, IDC_HOST_PWD), L"abc");
+    EXPECT_EQ(ui::IsDlgButtonChecked(dlg, IDC_HOST_SAVE_PW), 1);
+    EXPECT_EQ(ui::IsDlgButtonChecked(dlg, IDC_HOST_ANONYMOUS), 0);
 
     // Picking another entry shows it.
-    EXPECT_EQ(Select(dlg, 105, {0}), "");
-    EXPECT_EQ(Text(dlg, 106), L"127.0.0.1");
-    EXPECT_EQ(Text(dlg, 110), L"/pub");
-    EXPECT_EQ(ui::ComboCurrent(dlg, 107), 14);
-    EXPECT_EQ(Text(dlg, 4040), L"30");
-    EXPECT_EQ(Text(dlg, 115), L"3");
-    EXPECT_EQ(Text(dlg, 116), L"2121");
+    EXPECT_EQ(Select(dlg, IDC_HOST_SESSION, {0}), "");
+    EXPECT_EQ(Text(dlg, IDC_HOST_HOST), L"127.0.0.1");
+    EXPECT_EQ(Text(dlg, IDC_HOST_DIR), L"/pub");
+    EXPECT_EQ(ui::ComboCurrent(dlg, IDC_HOST_TYPE), 14);
+    EXPECT_EQ(Text(dlg, IDC_HOST_TIMEOUT), L"30");
+    EXPECT_EQ(Text(dlg, IDC_HOST_RETRIES), L"3");
+    EXPECT_EQ(Text(dlg, IDC_HOST_PORT), L"2121");
     EXPECT_EQ(program_options.Session, L"Alpha");
     Cancel(dlg);
   }), 0);
@@ -125,16 +126,16 @@ TEST_F(HostDialogTest, TypingANewNameShowsTheResetValuesButKeepsTheFirewallLogin
   Save(L"work", work);
   program_options.Session = L"work";
   EXPECT_EQ(RunHost([&](ui::Hwnd dlg) {
-    EXPECT_EQ(Text(dlg, 106), L"127.0.0.1");
-    EXPECT_EQ(ui::IsDlgButtonChecked(dlg, 114), 1);
+    EXPECT_EQ(Text(dlg, IDC_HOST_HOST), L"127.0.0.1");
+    EXPECT_EQ(ui::IsDlgButtonChecked(dlg, IDC_HOST_USE_GATEWAY), 1);
 
-    EXPECT_EQ(Type(dlg, 105, L"brand-new"), "");
-    for (int id : {106, 108, 109, 110}) EXPECT_EQ(Text(dlg, id), L"") << id;
-    EXPECT_EQ(ui::ComboCurrent(dlg, 107), 0);
-    EXPECT_EQ(Text(dlg, 4040), L"65");
-    EXPECT_EQ(Text(dlg, 115), L"0");
-    EXPECT_EQ(Text(dlg, 116), L"21");
-    for (int id : {111, 113, 114}) EXPECT_EQ(ui::IsDlgButtonChecked(dlg, id), 0) << id;
+    EXPECT_EQ(Type(dlg, IDC_HOST_SESSION, L"brand-new"), "");
+    for (int id : {IDC_HOST_HOST, IDC_HOST_UID, IDC_HOST_PWD, IDC_HOST_DIR}) EXPECT_EQ(Text(dlg, id), L"") << id;
+    EXPECT_EQ(ui::ComboCurrent(dlg, IDC_HOST_TYPE), 0);
+    EXPECT_EQ(Text(dlg, IDC_HOST_TIMEOUT), L"65");
+    EXPECT_EQ(Text(dlg, IDC_HOST_RETRIES), L"0");
+    EXPECT_EQ(Text(dlg, IDC_HOST_PORT), L"21");
+    for (int id : {IDC_HOST_ANONYMOUS, IDC_HOST_SAVE_PW, IDC_HOST_USE_GATEWAY}) EXPECT_EQ(ui::IsDlgButtonChecked(dlg, id), 0) << id;
     EXPECT_EQ(session_profile.GateHost, L"");
     EXPECT_EQ(session_profile.GateUserID, L"fw");
     EXPECT_EQ(session_profile.GatePassword, L"fwpw");
@@ -144,9 +145,9 @@ TEST_F(HostDialogTest, TypingANewNameShowsTheResetValuesButKeepsTheFirewallLogin
     // Losing the focus after typing the stored name again shows it again. The
     // kernel's focus-lost input takes edits only, so the notification it sends
     // for an edit is sent here for the session box's edit part.
-    ui::SetDlgItemText(dlg, 105, L"work");
+    ui::SetDlgItemText(dlg, IDC_HOST_SESSION, L"work");
     ui::SendMessage(dlg, ui::WM_COMMAND, ui::MakeWParam(105, ui::EN_KILLFOCUS), 0);
-    EXPECT_EQ(Text(dlg, 106), L"127.0.0.1");
+    EXPECT_EQ(Text(dlg, IDC_HOST_HOST), L"127.0.0.1");
     Cancel(dlg);
   }), 0);
 }
@@ -154,17 +155,17 @@ TEST_F(HostDialogTest, TypingANewNameShowsTheResetValuesButKeepsTheFirewallLogin
 TEST_F(HostDialogTest, SaveAddsANameOnceWhateverItsLetterCase) {
   Save(L"Work", Session(L"127.0.0.1"));
   EXPECT_EQ(RunHost([&](ui::Hwnd dlg) {
-    ASSERT_EQ(ui::ComboCount(dlg, 105), 1);
-    ui::SetDlgItemText(dlg, 105, L"WORK");
-    ui::SetDlgItemText(dlg, 106, L"127.0.0.7");
-    Click(dlg, 101);
-    EXPECT_EQ(ui::ComboCount(dlg, 105), 1);
+    ASSERT_EQ(ui::ComboCount(dlg, IDC_HOST_SESSION), 1);
+    ui::SetDlgItemText(dlg, IDC_HOST_SESSION, L"WORK");
+    ui::SetDlgItemText(dlg, IDC_HOST_HOST, L"127.0.0.7");
+    Click(dlg, IDC_HOST_SAVE);
+    EXPECT_EQ(ui::ComboCount(dlg, IDC_HOST_SESSION), 1);
     EXPECT_EQ(Stored(L"work").Host, L"127.0.0.7");
 
-    ui::SetDlgItemText(dlg, 105, L"other");
-    Click(dlg, 101);
-    EXPECT_EQ(ui::ComboCount(dlg, 105), 2);
-    EXPECT_EQ(ui::GetFocus(), ui::GetDlgItem(dlg, 105));
+    ui::SetDlgItemText(dlg, IDC_HOST_SESSION, L"other");
+    Click(dlg, IDC_HOST_SAVE);
+    EXPECT_EQ(ui::ComboCount(dlg, IDC_HOST_SESSION), 2);
+    EXPECT_EQ(ui::GetFocus(), ui::GetDlgItem(dlg, IDC_HOST_SESSION));
     // The dialog stays open after Save.
     EXPECT_EQ(OpenModal("DLG_HOST"), dlg);
     Cancel(dlg);
@@ -176,22 +177,22 @@ TEST_F(HostDialogTest, DeleteSelectsTheEntryThatTookItsPlaceOrTheFirst) {
   Save(L"b", Session(L"127.0.0.2"));
   Save(L"c", Session(L"127.0.0.3"));
   EXPECT_EQ(RunHost([&](ui::Hwnd dlg) {
-    Select(dlg, 105, {1});
-    Click(dlg, 102);  // b goes, c takes its place
-    EXPECT_EQ(Text(dlg, 105), L"c");
-    EXPECT_EQ(Text(dlg, 106), L"127.0.0.3");
-    Click(dlg, 102);  // c was the last entry: the first is selected
-    EXPECT_EQ(ui::ComboCount(dlg, 105), 1);
-    EXPECT_EQ(ui::ComboCurrent(dlg, 105), 0);
-    EXPECT_EQ(Text(dlg, 105), L"a");
-    EXPECT_EQ(Text(dlg, 106), L"127.0.0.1");
+    Select(dlg, IDC_HOST_SESSION, {1});
+    Click(dlg, IDC_HOST_DELETE);  // b goes, c takes its place
+    EXPECT_EQ(Text(dlg, IDC_HOST_SESSION), L"c");
+    EXPECT_EQ(Text(dlg, IDC_HOST_HOST), L"127.0.0.3");
+    Click(dlg, IDC_HOST_DELETE);  // c was the last entry: the first is selected
+    EXPECT_EQ(ui::ComboCount(dlg, IDC_HOST_SESSION), 1);
+    EXPECT_EQ(ui::ComboCurrent(dlg, IDC_HOST_SESSION), 0);
+    EXPECT_EQ(Text(dlg, IDC_HOST_SESSION), L"a");
+    EXPECT_EQ(Text(dlg, IDC_HOST_HOST), L"127.0.0.1");
     EXPECT_EQ(program_options.Session, L"a");
     EXPECT_FALSE(registry::KeyExists(SessionKey(L"b")));
     EXPECT_FALSE(registry::KeyExists(SessionKey(L"c")));
-    Click(dlg, 102);  // the list is empty now: the box is cleared
-    EXPECT_EQ(ui::ComboCount(dlg, 105), 0);
-    EXPECT_EQ(Text(dlg, 105), L"");
-    EXPECT_EQ(Text(dlg, 106), L"");
+    Click(dlg, IDC_HOST_DELETE);  // the list is empty now: the box is cleared
+    EXPECT_EQ(ui::ComboCount(dlg, IDC_HOST_SESSION), 0);
+    EXPECT_EQ(Text(dlg, IDC_HOST_SESSION), L"");
+    EXPECT_EQ(Text(dlg, IDC_HOST_HOST), L"");
     Cancel(dlg);
   }), 0);
 }
@@ -199,23 +200,23 @@ TEST_F(HostDialogTest, DeleteSelectsTheEntryThatTookItsPlaceOrTheFirst) {
 TEST_F(HostDialogTest, AnonymousLoginAsksForTheAddressOnceAndShowsIt) {
   AnswerPrompts(L"me@example.test");
   EXPECT_EQ(RunHost([&](ui::Hwnd dlg) {
-    Click(dlg, 111);
+    Click(dlg, IDC_HOST_ANONYMOUS);
     EXPECT_EQ(prompts_seen, 1);
     EXPECT_EQ(last_prompt, L"Enter your email address:");
-    EXPECT_EQ(Text(dlg, 108), L"anonymous");
-    EXPECT_EQ(Text(dlg, 109), L"me@example.test");
+    EXPECT_EQ(Text(dlg, IDC_HOST_UID), L"anonymous");
+    EXPECT_EQ(Text(dlg, IDC_HOST_PWD), L"me@example.test");
     EXPECT_EQ(program_options.MailAddr, L"me@example.test");
-    EXPECT_EQ(ui::GetFocus(), ui::GetDlgItem(dlg, 111));
-    Click(dlg, 111);  // cleared: nothing happens
-    EXPECT_EQ(Text(dlg, 108), L"anonymous");
-    Click(dlg, 111);
+    EXPECT_EQ(ui::GetFocus(), ui::GetDlgItem(dlg, IDC_HOST_ANONYMOUS));
+    Click(dlg, IDC_HOST_ANONYMOUS);  // cleared: nothing happens
+    EXPECT_EQ(Text(dlg, IDC_HOST_UID), L"anonymous");
+    Click(dlg, IDC_HOST_ANONYMOUS);
     EXPECT_EQ(prompts_seen, 1);
 
     // Saved with Save Password on, the address is stored as it is.
-    ui::SetDlgItemText(dlg, 105, L"anon");
-    ui::SetDlgItemText(dlg, 106, L"127.0.0.1");
-    Click(dlg, 113);
-    Click(dlg, 101);
+    ui::SetDlgItemText(dlg, IDC_HOST_SESSION, L"anon");
+    ui::SetDlgItemText(dlg, IDC_HOST_HOST, L"127.0.0.1");
+    Click(dlg, IDC_HOST_SAVE_PW);
+    Click(dlg, IDC_HOST_SAVE);
     EXPECT_EQ(Stored(L"anon").Pwd, L"me@example.test");
     Cancel(dlg);
   }), 0);
@@ -226,8 +227,8 @@ TEST_F(HostDialogTest, AStoredAnonymousSessionWithoutPasswordTakesTheAddress) {
   program_options.Session = L"anon";
   program_options.MailAddr = L"me@example.test";
   EXPECT_EQ(RunHost([&](ui::Hwnd dlg) {
-    EXPECT_EQ(ui::IsDlgButtonChecked(dlg, 111), 1);
-    EXPECT_EQ(Text(dlg, 109), L"me@example.test");
+    EXPECT_EQ(ui::IsDlgButtonChecked(dlg, IDC_HOST_ANONYMOUS), 1);
+    EXPECT_EQ(Text(dlg, IDC_HOST_PWD), L"me@example.test");
     EXPECT_EQ(prompts_seen, 0);
     Cancel(dlg);
   }), 0);
@@ -239,12 +240,12 @@ TEST_F(HostDialogTest, TimeoutZeroNonNumberOrAbove65Is65) {
     std::uint32_t used;
   } cases[] = {{L"100", 65}, {L"0", 65}, {L"30", 30}, {L"65", 65}, {L"x", 65}, {L"1", 1}};
   EXPECT_EQ(RunHost([&](ui::Hwnd dlg) {
-    ui::SetDlgItemText(dlg, 105, L"t");
-    ui::SetDlgItemText(dlg, 106, L"127.0.0.1");
+    ui::SetDlgItemText(dlg, IDC_HOST_SESSION, L"t");
+    ui::SetDlgItemText(dlg, IDC_HOST_HOST, L"127.0.0.1");
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(c.typed, c.typed + wcslen(c.typed)));
-      ui::SetDlgItemText(dlg, 4040, c.typed);
-      Click(dlg, 101);
+      ui::SetDlgItemText(dlg, IDC_HOST_TIMEOUT, c.typed);
+      Click(dlg, IDC_HOST_SAVE);
       EXPECT_EQ(session_profile.Timeout, c.used);
       EXPECT_EQ(Stored(L"t").Timeout, c.used);
     }
@@ -254,14 +255,14 @@ TEST_F(HostDialogTest, TimeoutZeroNonNumberOrAbove65Is65) {
 
 TEST_F(HostDialogTest, ConnectTakesTheFieldsSavesAndEndsWithOne) {
   EXPECT_EQ(RunHost([&](ui::Hwnd dlg) {
-    Type(dlg, 105, L"");
-    ui::SetDlgItemText(dlg, 106, L"127.0.0.1");
-    ui::SetDlgItemText(dlg, 108, L"bob");
-    ui::SetDlgItemText(dlg, 109, L"secret");
-    ui::SetDlgItemText(dlg, 110, L"/pub");
-    ui::SetDlgItemText(dlg, 115, L"2");
-    ui::SetDlgItemText(dlg, 116, L"2121");
-    Select(dlg, 107, {10});
+    Type(dlg, IDC_HOST_SESSION, L"");
+    ui::SetDlgItemText(dlg, IDC_HOST_HOST, L"127.0.0.1");
+    ui::SetDlgItemText(dlg, IDC_HOST_UID, L"bob");
+    ui::SetDlgItemText(dlg, IDC_HOST_PWD, L"secret");
+    ui::SetDlgItemText(dlg, IDC_HOST_DIR, L"/pub");
+    ui::SetDlgItemText(dlg, IDC_HOST_RETRIES, L"2");
+    ui::SetDlgItemText(dlg, IDC_HOST_PORT, L"2121");
+    Select(dlg, IDC_HOST_TYPE, {10});
     Click(dlg, ui::IDOK);
   }), 1);
   // An empty session name becomes the host.
@@ -287,7 +288,7 @@ TEST_F(HostDialogTest, StoredTypeOutsideTheTableSelectsNothing) {
     registry::SetDword(SessionKey(L"odd"), L"Type", stored);
     program_options.Session = L"odd";
     EXPECT_EQ(RunHost([&](ui::Hwnd dlg) {
-      EXPECT_EQ(ui::ComboCurrent(dlg, 107), -1);
+      EXPECT_EQ(ui::ComboCurrent(dlg, IDC_HOST_TYPE), -1);
       Click(dlg, ui::IDOK);
     }), 1);
     EXPECT_EQ(Stored(L"odd").Type, 6000);
@@ -296,11 +297,11 @@ TEST_F(HostDialogTest, StoredTypeOutsideTheTableSelectsNothing) {
 
 TEST_F(HostDialogTest, NeitherNameNorHostIsRefusedAndTheDialogStaysOpen) {
   EXPECT_EQ(RunHost([&](ui::Hwnd dlg) {
-    for (int id : {static_cast<int>(ui::IDOK), 101}) {
+    for (int id : std::initializer_list<int>{ui::IDOK, IDC_HOST_SAVE}) {
       Click(dlg, id);
       EXPECT_EQ(OpenModal("DLG_HOST"), dlg);
     }
-    ui::SetDlgItemText(dlg, 105, L"a\\b");
+    ui::SetDlgItemText(dlg, IDC_HOST_SESSION, L"a\\b");
     Click(dlg, ui::IDOK);
     EXPECT_EQ(OpenModal("DLG_HOST"), dlg);
     registry::Value v;
@@ -311,16 +312,16 @@ TEST_F(HostDialogTest, NeitherNameNorHostIsRefusedAndTheDialogStaysOpen) {
 }
 
 TEST_F(HostDialogTest, CancelWhileNotConnectedShowsTheNotConnectedState) {
-  ui::EnableDlgItem(main_dialog, 2610, false);
-  ui::CommandBarSetButton(command_bar, 2610, false);
+  ui::EnableDlgItem(main_dialog, IDC_CONNECT, false);
+  ui::CommandBarSetButton(command_bar, IDC_CONNECT, false);
   EXPECT_EQ(RunHost([&](ui::Hwnd dlg) {
     EXPECT_EQ(ui::input::Close(dlg), "");  // the close box counts as Cancel
   }), 0);
-  EXPECT_TRUE(ui::IsDlgItemEnabled(main_dialog, 2610));
-  EXPECT_FALSE(ui::IsDlgItemEnabled(main_dialog, 2620));
-  EXPECT_TRUE(ui::CommandBarButtonEnabled(command_bar, 2610));
-  EXPECT_TRUE(ui::CommandBarButtonEnabled(command_bar, 2635));
-  EXPECT_FALSE(ui::CommandBarButtonEnabled(command_bar, 2620));
+  EXPECT_TRUE(ui::IsDlgItemEnabled(main_dialog, IDC_CONNECT));
+  EXPECT_FALSE(ui::IsDlgItemEnabled(main_dialog, IDC_DISCONNECT));
+  EXPECT_TRUE(ui::CommandBarButtonEnabled(command_bar, IDC_CONNECT));
+  EXPECT_TRUE(ui::CommandBarButtonEnabled(command_bar, IDC_OPTIONS));
+  EXPECT_FALSE(ui::CommandBarButtonEnabled(command_bar, IDC_DISCONNECT));
 }
 
 // The firewall dialog opens over the connection dialog for Save and Connect when
@@ -333,29 +334,29 @@ TEST_F(HostDialogTest, FirewallDialogEditsTheFirewallFieldsAndKeepsThePlainPassw
     if (gw == ui::kNoWindow) return false;
     if (!FirstTime(gw)) return true;
     ++gateway_opened;
-    shown_passwords.push_back(ui::GetDlgItemText(gw, 109));
+    shown_passwords.push_back(ui::GetDlgItemText(gw, IDC_HOST_PWD));
     if (gateway_opened == 1) {
-      EXPECT_EQ(ui::ComboCount(gw, 110), 3);
-      EXPECT_EQ(ui::ComboText(gw, 110, 2), L"USER with no logon");
-      ui::input::Type(gw, 106, L"127.0.0.5");
-      ui::input::Type(gw, 108, L"fw");
-      ui::input::Type(gw, 109, L"~~");
-      ui::input::Select(gw, 110, {1});
-      ui::input::Command(gw, 113, ui::BN_CLICKED);
+      EXPECT_EQ(ui::ComboCount(gw, IDC_HOST_DIR), 3);
+      EXPECT_EQ(ui::ComboText(gw, IDC_HOST_DIR, 2), L"USER with no logon");
+      ui::input::Type(gw, IDC_HOST_HOST, L"127.0.0.5");
+      ui::input::Type(gw, IDC_HOST_UID, L"fw");
+      ui::input::Type(gw, IDC_HOST_PWD, L"~~");
+      ui::input::Select(gw, IDC_HOST_DIR, {1});
+      ui::input::Command(gw, IDC_HOST_SAVE_PW, ui::BN_CLICKED);
       ui::input::Command(gw, ui::IDOK, ui::BN_CLICKED);
     } else {
       // Changes made and then cancelled with the close box are dropped.
-      ui::input::Type(gw, 109, L"other");
+      ui::input::Type(gw, IDC_HOST_PWD, L"other");
       ui::input::Close(gw);
     }
     return true;
   };
   EXPECT_EQ(RunHost([&](ui::Hwnd dlg) {
-    ui::SetDlgItemText(dlg, 105, L"fwsession");
-    ui::SetDlgItemText(dlg, 106, L"127.0.0.1");
-    Click(dlg, 114);
-    Click(dlg, 101);
-    Click(dlg, 101);
+    ui::SetDlgItemText(dlg, IDC_HOST_SESSION, L"fwsession");
+    ui::SetDlgItemText(dlg, IDC_HOST_HOST, L"127.0.0.1");
+    Click(dlg, IDC_HOST_USE_GATEWAY);
+    Click(dlg, IDC_HOST_SAVE);
+    Click(dlg, IDC_HOST_SAVE);
     EXPECT_EQ(gateway_opened, 2);
     EXPECT_EQ(shown_passwords, (std::vector<std::wstring>{L"", L"~~"}));
     SessionProfile stored = Stored(L"fwsession");
@@ -382,24 +383,24 @@ TEST_F(HostDialogTest, SecurityChoiceShowsStoresAndOffersTheImplicitPort) {
   Save(L"plain", Session(L"127.0.0.2"));
   program_options.Session = L"tls";
   EXPECT_EQ(RunHost([&](ui::Hwnd dlg) {
-    EXPECT_EQ(ui::ComboCount(dlg, 117), 3);
-    EXPECT_EQ(ui::ComboCurrent(dlg, 117), 2);
-    EXPECT_EQ(Text(dlg, 116), L"990");
-    EXPECT_EQ(Select(dlg, 117, {1}), "");
-    EXPECT_EQ(Text(dlg, 116), L"21");
-    EXPECT_EQ(Select(dlg, 117, {2}), "");
-    EXPECT_EQ(Text(dlg, 116), L"990");
+    EXPECT_EQ(ui::ComboCount(dlg, IDC_HOST_SECURITY), 3);
+    EXPECT_EQ(ui::ComboCurrent(dlg, IDC_HOST_SECURITY), 2);
+    EXPECT_EQ(Text(dlg, IDC_HOST_PORT), L"990");
+    EXPECT_EQ(Select(dlg, IDC_HOST_SECURITY, {1}), "");
+    EXPECT_EQ(Text(dlg, IDC_HOST_PORT), L"21");
+    EXPECT_EQ(Select(dlg, IDC_HOST_SECURITY, {2}), "");
+    EXPECT_EQ(Text(dlg, IDC_HOST_PORT), L"990");
     // A port of the user's own stays whatever the choice.
-    EXPECT_EQ(Type(dlg, 116, L"2990"), "");
-    EXPECT_EQ(Select(dlg, 117, {0}), "");
-    EXPECT_EQ(Text(dlg, 116), L"2990");
-    EXPECT_EQ(Select(dlg, 117, {1}), "");
+    EXPECT_EQ(Type(dlg, IDC_HOST_PORT, L"2990"), "");
+    EXPECT_EQ(Select(dlg, IDC_HOST_SECURITY, {0}), "");
+    EXPECT_EQ(Text(dlg, IDC_HOST_PORT), L"2990");
+    EXPECT_EQ(Select(dlg, IDC_HOST_SECURITY, {1}), "");
     // Another session shows its own (absent: none).
-    EXPECT_EQ(Type(dlg, 105, L"plain"), "");
-    EXPECT_EQ(ui::ComboCurrent(dlg, 117), 0);
-    EXPECT_EQ(Type(dlg, 105, L"tls"), "");
-    EXPECT_EQ(ui::ComboCurrent(dlg, 117), 2);
-    EXPECT_EQ(Select(dlg, 117, {1}), "");
+    EXPECT_EQ(Type(dlg, IDC_HOST_SESSION, L"plain"), "");
+    EXPECT_EQ(ui::ComboCurrent(dlg, IDC_HOST_SECURITY), 0);
+    EXPECT_EQ(Type(dlg, IDC_HOST_SESSION, L"tls"), "");
+    EXPECT_EQ(ui::ComboCurrent(dlg, IDC_HOST_SECURITY), 2);
+    EXPECT_EQ(Select(dlg, IDC_HOST_SECURITY, {1}), "");
     Click(dlg, ui::IDOK);
   }), 1);
   EXPECT_EQ(Stored(L"tls").Security, kSecurityExplicit);

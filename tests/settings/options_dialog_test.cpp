@@ -8,6 +8,8 @@
 
 #include "dialog_fixture.h"
 #include "local/file_lists.h"
+#include "platform/ui/messages.h"
+#include "resources/ids.h"
 #include "settings/options_command.h"
 
 namespace {
@@ -20,7 +22,7 @@ struct Shown {
 };
 
 // The nine flag boxes and Auto Connect.
-constexpr int kBoxes[] = {5090, 5100, 5010, 5050, 5110, 5040, 5041, 5042, 5043, 5120};
+constexpr int kBoxes[] = {IDC_RECEIVE_UNIQUE, IDC_STORE_UNIQUE, IDC_BELL, IDC_PROMPT_FOR_NAME, IDC_VERBOSE, IDC_CONFIRM_DELETE, IDC_DOUBLE_CLICK_TRANSFERS, IDC_SORT_BY_NAME, IDC_PASSIVE_MODE, IDC_AUTO_CONNECT};
 
 class OptionsDialogTest : public DialogTest {
  protected:
@@ -33,13 +35,13 @@ class OptionsDialogTest : public DialogTest {
       ui::Hwnd dlg = OpenModal(template_name);
       if (dlg == ui::kNoWindow || acted) return;
       acted = true;
-      shown.viewer = ui::GetDlgItemText(dlg, 3020);
-      shown.mail = ui::GetDlgItemText(dlg, 5250);
-      shown.size = ui::GetDlgItemText(dlg, 5260);
+      shown.viewer = ui::GetDlgItemText(dlg, IDC_VIEWER);
+      shown.mail = ui::GetDlgItemText(dlg, IDC_MAIL_ADDR);
+      shown.size = ui::GetDlgItemText(dlg, IDC_TRANS_SIZE);
       for (int id : kBoxes) shown.checks.push_back(ui::IsDlgButtonChecked(dlg, id));
-      shown.ascii = ui::IsDlgButtonChecked(dlg, 2410);
-      shown.binary = ui::IsDlgButtonChecked(dlg, 2411);
-      shown.l8 = ui::IsDlgButtonChecked(dlg, 2412);
+      shown.ascii = ui::IsDlgButtonChecked(dlg, IDC_TYPE_ASCII);
+      shown.binary = ui::IsDlgButtonChecked(dlg, IDC_TYPE_BINARY);
+      shown.l8 = ui::IsDlgButtonChecked(dlg, IDC_TYPE_L8);
       shown.has_cancel = ui::GetDlgItem(dlg, ui::IDCANCEL) != ui::kNoWindow;
       act(dlg);
     };
@@ -57,26 +59,26 @@ TEST_F(OptionsDialogTest, FirstRunShowsTheDefaults) {
   EXPECT_EQ(s.viewer, L"pword.exe");
   EXPECT_EQ(s.mail, L"");
   EXPECT_EQ(s.size, L"4096");
-  //                         5090 5100 5010 5050 5110 5040 5041 5042 5043 5120
+  // In the order of kBoxes: only Confirm Delete and Double-Click Transfers are on.
   EXPECT_EQ(s.checks, (std::vector<int>{0, 0, 0, 0, 0, 1, 0, 1, 0, 0}));
   EXPECT_EQ(s.ascii, 0);
   EXPECT_EQ(s.binary, 1);
   EXPECT_EQ(s.l8, 0);
   EXPECT_TRUE(s.has_cancel);
   // The main dialog's radio buttons are set again after Cancel as well.
-  EXPECT_EQ(ui::IsDlgButtonChecked(main_dialog, 2411), 1);
+  EXPECT_EQ(ui::IsDlgButtonChecked(main_dialog, IDC_TYPE_BINARY), 1);
 }
 
 TEST_F(OptionsDialogTest, OkTakesEveryFieldAndTheMainDialogFollows) {
   LoadOptions();
   RunOptions([](ui::Hwnd dlg) {
-    ui::input::Type(dlg, 3020, std::wstring(300, L'v'));
-    ui::input::Type(dlg, 5250, std::wstring(200, L'm'));
-    ui::input::Type(dlg, 5260, L"1024");
-    for (int id : {5090, 5100, 5010, 5050, 5110, 5041, 5043, 5120}) Click(dlg, id);
-    Click(dlg, 5042);  // Sort by Name off
-    Click(dlg, 5040);  // Confirm Delete from ticked to grey
-    Click(dlg, 2410);  // ASCII
+    ui::input::Type(dlg, IDC_VIEWER, std::wstring(300, L'v'));
+    ui::input::Type(dlg, IDC_MAIL_ADDR, std::wstring(200, L'm'));
+    ui::input::Type(dlg, IDC_TRANS_SIZE, L"1024");
+    for (int id : {IDC_RECEIVE_UNIQUE, IDC_STORE_UNIQUE, IDC_BELL, IDC_PROMPT_FOR_NAME, IDC_VERBOSE, IDC_DOUBLE_CLICK_TRANSFERS, IDC_PASSIVE_MODE, IDC_AUTO_CONNECT}) Click(dlg, id);
+    Click(dlg, IDC_SORT_BY_NAME);  // Sort by Name off
+    Click(dlg, IDC_CONFIRM_DELETE);  // Confirm Delete from ticked to grey
+    Click(dlg, IDC_TYPE_ASCII);  // ASCII
     Click(dlg, ui::IDOK);
   });
   const ProgramOptions& o = program_options;
@@ -90,8 +92,8 @@ TEST_F(OptionsDialogTest, OkTakesEveryFieldAndTheMainDialogFollows) {
   for (int flag : {o.receive_unique, o.store_unique, o.bell, o.prompt_for_name, o.verbose,
                    o.double_click_transfers, o.passive_mode})
     EXPECT_EQ(flag, 1);
-  EXPECT_EQ(ui::IsDlgButtonChecked(main_dialog, 2410), 1);
-  EXPECT_EQ(ui::IsDlgButtonChecked(main_dialog, 2411), 0);
+  EXPECT_EQ(ui::IsDlgButtonChecked(main_dialog, IDC_TYPE_ASCII), 1);
+  EXPECT_EQ(ui::IsDlgButtonChecked(main_dialog, IDC_TYPE_BINARY), 0);
 
   // Grey shows grey again, and is stored as off.
   Shown again = RunOptions([](ui::Hwnd dlg) { Click(dlg, ui::IDCANCEL); });
@@ -112,7 +114,7 @@ TEST_F(OptionsDialogTest, TransmissionSizeAsTyped) {
     SCOPED_TRACE(std::string(c.typed, c.typed + wcslen(c.typed)));
     program_options.TransSize = 77;
     RunOptions([&](ui::Hwnd dlg) {
-      ui::input::Type(dlg, 5260, c.typed);
+      ui::input::Type(dlg, IDC_TRANS_SIZE, c.typed);
       Click(dlg, ui::IDOK);
     });
     EXPECT_EQ(program_options.TransSize, c.stored);
@@ -125,16 +127,16 @@ TEST_F(OptionsDialogTest, CancelCloseBoxAndEscapeChangeNothing) {
       [](ui::Hwnd dlg) { EXPECT_EQ(ui::input::Close(dlg), ""); },
       [](ui::Hwnd dlg) {
         // Escape arrives as a key in a control and goes through the loop.
-        EXPECT_EQ(ui::input::Key(dlg, 3020, ui::VK_ESCAPE), "");
+        EXPECT_EQ(ui::input::Key(dlg, IDC_VIEWER, ui::VK_ESCAPE), "");
       },
   };
   for (const auto& end : endings) {
     LoadOptions();
     const ProgramOptions before = program_options;
     RunOptions([&](ui::Hwnd dlg) {
-      ui::input::Type(dlg, 3020, L"changed.exe");
-      Click(dlg, 5010);
-      Click(dlg, 2412);
+      ui::input::Type(dlg, IDC_VIEWER, L"changed.exe");
+      Click(dlg, IDC_BELL);
+      Click(dlg, IDC_TYPE_L8);
       end(dlg);
     });
     EXPECT_EQ(program_options.Viewer, before.Viewer);
@@ -148,7 +150,7 @@ TEST_F(OptionsDialogTest, SmallScreenHasNoCancelButTheCloseBoxCancels) {
   LoadOptions();
   Shown s = RunOptions(
       [](ui::Hwnd dlg) {
-        Click(dlg, 5110);
+        Click(dlg, IDC_VERBOSE);
         EXPECT_EQ(ui::input::Close(dlg), "");
       },
       "DLG_OPTIONS_SM");
@@ -156,7 +158,7 @@ TEST_F(OptionsDialogTest, SmallScreenHasNoCancelButTheCloseBoxCancels) {
   EXPECT_EQ(program_options.verbose, 0);
   RunOptions(
       [](ui::Hwnd dlg) {
-        Click(dlg, 5110);
+        Click(dlg, IDC_VERBOSE);
         Click(dlg, ui::IDOK);
       },
       "DLG_OPTIONS_SM");
@@ -170,7 +172,7 @@ std::vector<std::wstring> Names(int id) {
 }
 
 TEST_F(OptionsDialogTest, SwitchingSortByNameOnSortsBothFileLists) {
-  for (int id : {2130, 2230}) {
+  for (int id : {IDC_LOCAL_FILES, IDC_REMOTE_FILES}) {
     SetupFileColumns(main_dialog, id);
     for (const wchar_t* n : {L"pear", L"apple", L"fig"}) AddFileRow(main_dialog, id, n, L"", L"1");
   }
@@ -179,16 +181,16 @@ TEST_F(OptionsDialogTest, SwitchingSortByNameOnSortsBothFileLists) {
 
   program_options.sort_by_name = 1;  // already on: ticking nothing sorts nothing
   RunOptions([](ui::Hwnd dlg) { Click(dlg, ui::IDOK); });
-  EXPECT_EQ(Names(2130), unsorted);
+  EXPECT_EQ(Names(IDC_LOCAL_FILES), unsorted);
 
-  RunOptions([](ui::Hwnd dlg) { Click(dlg, 5042); Click(dlg, ui::IDOK); });  // off
-  EXPECT_EQ(Names(2230), unsorted);
+  RunOptions([](ui::Hwnd dlg) { Click(dlg, IDC_SORT_BY_NAME); Click(dlg, ui::IDOK); });  // off
+  EXPECT_EQ(Names(IDC_REMOTE_FILES), unsorted);
 
-  RunOptions([](ui::Hwnd dlg) { Click(dlg, 5042); Click(dlg, ui::IDOK); });  // on again
-  EXPECT_EQ(Names(2130), sorted);
-  EXPECT_EQ(Names(2230), sorted);
-  ClearFileList(main_dialog, 2130);
-  ClearFileList(main_dialog, 2230);
+  RunOptions([](ui::Hwnd dlg) { Click(dlg, IDC_SORT_BY_NAME); Click(dlg, ui::IDOK); });  // on again
+  EXPECT_EQ(Names(IDC_LOCAL_FILES), sorted);
+  EXPECT_EQ(Names(IDC_REMOTE_FILES), sorted);
+  ClearFileList(main_dialog, IDC_LOCAL_FILES);
+  ClearFileList(main_dialog, IDC_REMOTE_FILES);
 }
 
 }  // namespace

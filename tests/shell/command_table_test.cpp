@@ -34,10 +34,10 @@ TEST_F(MainDialogTest, SetupShowsTheStartTypeAndTheNotConnectedState) {
   EXPECT_TRUE(ui::IsDlgItemEnabled(dialog_, IDC_CONNECT));
   EXPECT_FALSE(ui::IsDlgItemEnabled(dialog_, IDC_DISCONNECT));
   EXPECT_FALSE(ui::IsDlgItemEnabled(dialog_, IDC_ABORT));
-  EXPECT_TRUE(ui::CommandBarButtonEnabled(command_bar, 2610));
-  EXPECT_FALSE(ui::CommandBarButtonEnabled(command_bar, 2620));
-  EXPECT_FALSE(ui::CommandBarButtonEnabled(command_bar, 2625));
-  EXPECT_TRUE(ui::CommandBarButtonEnabled(command_bar, 2635));
+  EXPECT_TRUE(ui::CommandBarButtonEnabled(command_bar, IDC_CONNECT));
+  EXPECT_FALSE(ui::CommandBarButtonEnabled(command_bar, IDC_DISCONNECT));
+  EXPECT_FALSE(ui::CommandBarButtonEnabled(command_bar, IDC_ABORT));
+  EXPECT_TRUE(ui::CommandBarButtonEnabled(command_bar, IDC_OPTIONS));
   EXPECT_EQ(ui::GetDlgItemText(dialog_, IDC_LOCAL_PATH), L"\\");
 }
 
@@ -130,13 +130,13 @@ TEST_F(MainDialogTest, NoToTheDirectoryQuestionLeavesTheProgramIdle) {
 TEST_F(MainDialogTest, MenuItemsFollowTheConnectedFlag) {
   connected = false;
   UpdateMenuState(command_bar);
-  EXPECT_TRUE(ui::MenuItemEnabled(command_bar, 2610));
-  EXPECT_FALSE(ui::MenuItemEnabled(command_bar, 2620));
-  EXPECT_TRUE(ui::MenuItemEnabled(command_bar, 2637));
+  EXPECT_TRUE(ui::MenuItemEnabled(command_bar, IDC_CONNECT));
+  EXPECT_FALSE(ui::MenuItemEnabled(command_bar, IDC_DISCONNECT));
+  EXPECT_TRUE(ui::MenuItemEnabled(command_bar, CMD_MENU_SCRIPT));
   connected = true;
   UpdateMenuState(command_bar);
-  EXPECT_FALSE(ui::MenuItemEnabled(command_bar, 2610));
-  EXPECT_TRUE(ui::MenuItemEnabled(command_bar, 2620));
+  EXPECT_FALSE(ui::MenuItemEnabled(command_bar, IDC_CONNECT));
+  EXPECT_TRUE(ui::MenuItemEnabled(command_bar, IDC_DISCONNECT));
 }
 
 TEST_F(MainDialogTest, UnknownCommandsAreNotHandledListNotificationsOnlyOnTheirCodes) {

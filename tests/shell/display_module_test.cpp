@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "resources/ids.h"
 #include "support/automation_client.h"
 
 namespace {
@@ -55,7 +56,7 @@ TEST(DisplayModuleTest, QtIsMappedOnlyWhenADisplayIsUsed) {
     EXPECT_EQ(maps.find("libQt6") != std::string::npos, c.qt_mapped) << maps;
     EXPECT_EQ(maps.find("corvane-qt.so") != std::string::npos, c.qt_mapped);
     EXPECT_NE(app.State().find(c.driver), std::string::npos) << app.State();
-    EXPECT_TRUE(corvane_test::AutomationClient::Ok(app.Command("main_dialog", 2650)));
+    EXPECT_TRUE(corvane_test::AutomationClient::Ok(app.Command("main_dialog", IDC_CLOSE)));
     EXPECT_EQ(app.WaitExit(), 0) << app.Stderr();
     if (*c.stderr_part != '\0') {
       EXPECT_NE(app.Stderr().find(c.stderr_part), std::string::npos) << app.Stderr();

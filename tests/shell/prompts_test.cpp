@@ -16,6 +16,7 @@
 #include "platform/ui/kernel_testing.h"
 #include "platform/ui/ui.h"
 #include "resources/dialogs.h"
+#include "resources/ids.h"
 #include "services/prompts.h"
 #include "shell/about.h"
 #include "state/app.h"
@@ -113,9 +114,9 @@ TEST_F(PromptTest, OkReturnsTheTextTypedOrTheInitialTextCutTo69) {
     on_tick_ = [&] {
       ui::Hwnd dlg = OpenModal("DLG_INPUT");
       if (dlg == ui::kNoWindow) return;
-      label = ControlText(dlg, 3010);
-      field = ControlText(dlg, 3020);
-      if (c.type) ui::input::Type(dlg, 3020, c.typed);
+      label = ControlText(dlg, IDC_PROMPT_TEXT);
+      field = ControlText(dlg, IDC_PROMPT_ANSWER);
+      if (c.type) ui::input::Type(dlg, IDC_PROMPT_ANSWER, c.typed);
       ui::input::Command(dlg, ui::IDOK, ui::BN_CLICKED);
     };
     EXPECT_TRUE(Pump([&] { return result != -1; }));
@@ -139,7 +140,7 @@ TEST_F(PromptTest, CloseBoxCancelsAndKeepsTheTexts) {
   on_tick_ = [&] {
     ui::Hwnd dlg = OpenModal("DLG_INPUT");
     if (dlg == ui::kNoWindow) return;
-    ui::input::Type(dlg, 3020, L"typed, then closed");
+    ui::input::Type(dlg, IDC_PROMPT_ANSWER, L"typed, then closed");
     ui::input::Close(dlg);
   };
   EXPECT_TRUE(Pump([&] { return result != -1; }));
@@ -158,8 +159,8 @@ TEST_F(PromptTest, PasswordPromptHidesItsFieldAndReturnsTheAnswer) {
     ui::Hwnd dlg = OpenModal("DLG_INPUT_PASSWORD");
     if (dlg == ui::kNoWindow) return;
     ui::WindowSnapshot s;
-    if (ui::GetWindowSnapshot(ui::GetDlgItem(dlg, 3020), s)) style = s.style;
-    ui::input::Type(dlg, 3020, L"s3cret");
+    if (ui::GetWindowSnapshot(ui::GetDlgItem(dlg, IDC_PROMPT_ANSWER), s)) style = s.style;
+    ui::input::Type(dlg, IDC_PROMPT_ANSWER, L"s3cret");
     ui::input::Command(dlg, ui::IDOK, ui::BN_CLICKED);
   };
   EXPECT_TRUE(Pump([&] { return result != -1; }));
@@ -203,7 +204,7 @@ TEST_F(PromptTest, PromptsOnTwoThreadsDoNotMix) {
   on_tick_ = [&] {
     std::vector<ui::Hwnd> open = ui::ModalWindows();
     if (!ui_prompt_started) {
-      if (open.size() != 1 || ControlText(open[0], 3010) != L"worker asks") return;
+      if (open.size() != 1 || ControlText(open[0], IDC_PROMPT_TEXT) != L"worker asks") return;
       // The worker's prompt is open: open one on this thread as well. Its
       // nested loop keeps ticking, which answers both below.
       ui_prompt_started = true;
@@ -215,8 +216,8 @@ TEST_F(PromptTest, PromptsOnTwoThreadsDoNotMix) {
     // The worker's prompt is answered first, while both are open; the worker
     // gets its answer once the inner prompt's loop has returned.
     for (ui::Hwnd dlg : open) {
-      if (!worker_answered && ControlText(dlg, 3010) == L"worker asks") {
-        ui::input::Type(dlg, 3020, L"worker answer");
+      if (!worker_answered && ControlText(dlg, IDC_PROMPT_TEXT) == L"worker asks") {
+        ui::input::Type(dlg, IDC_PROMPT_ANSWER, L"worker answer");
         ui::input::Command(dlg, ui::IDOK, ui::BN_CLICKED);
         worker_answered = true;
         return;
@@ -224,8 +225,8 @@ TEST_F(PromptTest, PromptsOnTwoThreadsDoNotMix) {
     }
     if (!worker_answered) return;
     for (ui::Hwnd dlg : open) {
-      if (ControlText(dlg, 3010) == L"ui asks") {
-        ui::input::Type(dlg, 3020, L"ui answer");
+      if (ControlText(dlg, IDC_PROMPT_TEXT) == L"ui asks") {
+        ui::input::Type(dlg, IDC_PROMPT_ANSWER, L"ui answer");
         ui::input::Command(dlg, ui::IDOK, ui::BN_CLICKED);
       }
     }

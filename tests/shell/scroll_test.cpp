@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/ui/ui.h"
+#include "resources/ids.h"
 #include "shell/scroll.h"
 #include "shell_fixture.h"
 
@@ -74,7 +75,7 @@ TEST_F(ScrollTest, BottomMovesEveryControlUpBy220Pixels) {
 }
 
 TEST_F(ScrollTest, StatusScrollBarPagesTheHistoryNotTheDialog) {
-  ui::Hwnd bar = ui::GetDlgItem(dialog_, 2720);
+  ui::Hwnd bar = ui::GetDlgItem(dialog_, IDC_STATUS_SCROLL);
   ASSERT_NE(bar, ui::kNoWindow);
   ui::SendMessage(dialog_, ui::WM_VSCROLL, ui::MakeWParam(ui::SB_LINEDOWN, 0), static_cast<ui::LParam>(bar));
   EXPECT_EQ(scroll_pos, 0);

@@ -131,10 +131,10 @@ void MainDialogTest::Build(bool large) {
   ui::CommandBarInsertMenu(command_bar, resources::MainMenu());
   ASSERT_TRUE(ui::CommandBarAddBitmap(command_bar, 101, 4));
   ASSERT_TRUE(ui::CommandBarAddButtons(command_bar, {{-1, 0, true, L""},
-                                         {0, 2610, true, L"Connect"},
-                                         {1, 2620, false, L"Disconnect"},
-                                         {3, 2625, false, L"Abort"},
-                                         {2, 2635, true, L"Options"}}));
+                                         {0, IDC_CONNECT, true, L"Connect"},
+                                         {1, IDC_DISCONNECT, false, L"Disconnect"},
+                                         {3, IDC_ABORT, false, L"Abort"},
+                                         {2, IDC_OPTIONS, true, L"Options"}}));
   dialog_ = ui::CreateDialog(large ? resources::kDlgMain102 : resources::kDlgMain202, window_,
                              MainDlgProc);
   ASSERT_NE(dialog_, ui::kNoWindow);

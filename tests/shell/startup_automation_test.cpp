@@ -1,7 +1,7 @@
 // Start-up and shutdown seen through the automation channel on standard input
 // and output: the main window with its command bar, the main dialog's 40
 // controls at their template positions, the identity log lines, and the two
-// ways to end the program (command 2650, the close request) with exit code 0.
+// ways to end the program (command IDC_CLOSE, the close request) with exit code 0.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 
 #include "platform/text/encoding.h"
 #include "resources/dialogs.h"
+#include "resources/ids.h"
 #include "startup_child.h"
 
 namespace {
@@ -77,8 +78,8 @@ TEST_F(StartupAutomation, StateShowsMainWindowCommandBarAndMainDialogAtTemplateP
     int command, image;
     bool enabled;
     const char* tooltip;
-  } buttons[] = {{2610, 0, true, "Connect"}, {2620, 1, false, "Disconnect"}, {2625, 3, false, "Abort"},
-                 {2635, 2, true, "Options"}};
+  } buttons[] = {{IDC_CONNECT, 0, true, "Connect"}, {IDC_DISCONNECT, 1, false, "Disconnect"}, {IDC_ABORT, 3, false, "Abort"},
+                 {IDC_OPTIONS, 2, true, "Options"}};
   const Value* got = bar->Get("buttons");
   ASSERT_NE(got, nullptr);
   ASSERT_EQ(got->array.size(), 4u);
@@ -146,8 +147,8 @@ TEST_F(StartupAutomation, IdentityLinesAreLoggedInOrderAndTempExists) {
   EXPECT_TRUE(std::filesystem::is_directory(box_.root / "Temp"));
 }
 
-// Scroll bar 2720 pages the status history: the two status lines always show
-// two consecutive kept lines, the newer one in 2510.
+// Scroll bar IDC_STATUS_SCROLL pages the status history: the two status lines always show
+// two consecutive kept lines, the newer one in IDC_STATUS_MIDDLE.
 TEST_F(StartupAutomation, StatusScrollBarShowsEarlierLinesInTheTwoStatusLines) {
   Start();
   State();
@@ -164,28 +165,28 @@ TEST_F(StartupAutomation, StatusScrollBarShowsEarlierLinesInTheTwoStatusLines) {
     return std::string("<no control>");
   };
   auto scroll = [&](int code) {
-    child_->Send(R"({"op":"scroll","window":"main_dialog","id":2720,"code":)" + std::to_string(code) + "}");
+    child_->Send(R"({"op":"scroll","window":"main_dialog","id":)" + std::to_string(IDC_STATUS_SCROLL) + R"(,"code":)" + std::to_string(code) + "}");
     std::optional<Value> answer = child_->Answer(kTimeout);
     ASSERT_TRUE(answer.has_value());
     EXPECT_EQ(answer->Get("error"), nullptr) << Text(answer->Get("error"));
   };
   scroll(0);  // line up
-  EXPECT_EQ(status(2510), lines[n - 2]);
-  EXPECT_EQ(status(2511), lines[n - 3]);
+  EXPECT_EQ(status(IDC_STATUS_MIDDLE), lines[n - 2]);
+  EXPECT_EQ(status(IDC_STATUS_TOP), lines[n - 3]);
   scroll(1);  // line down
-  EXPECT_EQ(status(2510), lines[n - 1]);
-  EXPECT_EQ(status(2511), lines[n - 2]);
+  EXPECT_EQ(status(IDC_STATUS_MIDDLE), lines[n - 1]);
+  EXPECT_EQ(status(IDC_STATUS_TOP), lines[n - 2]);
   scroll(1);  // already at the newest line: nothing changes
-  EXPECT_EQ(status(2510), lines[n - 1]);
-  EXPECT_EQ(status(2511), lines[n - 2]);
+  EXPECT_EQ(status(IDC_STATUS_MIDDLE), lines[n - 1]);
+  EXPECT_EQ(status(IDC_STATUS_TOP), lines[n - 2]);
 }
 
 TEST_F(StartupAutomation, CloseButtonAndCloseRequestEndWithExitCodeZeroAndRemoveTheTemporaryFiles) {
-  const char* requests[] = {
-      R"({"op":"command","window":"main_dialog","id":2650,"code":0})",
+  const std::string requests[] = {
+      R"({"op":"command","window":"main_dialog","id":)" + std::to_string(IDC_CLOSE) + R"(,"code":0})",
       R"({"op":"close","window":"main_window"})",
   };
-  for (const char* request : requests) {
+  for (const std::string& request : requests) {
     SCOPED_TRACE(request);
     Start();
     for (const char* name : {"CorvaneDIR.tmp.txt", "CorvaneDSP.tmp.txt"}) {
@@ -232,15 +233,15 @@ TEST_F(StartupAutomation, EnterInTheLocalPatternBoxRelistsTheDeviceDirectory) {
     const Value* dialog = FindWindow(state, "template", "102");
     if (dialog == nullptr) return names;
     for (const Value& c : dialog->Get("controls")->array) {
-      if (Int(c.Get("id")) != 2130) continue;
+      if (Int(c.Get("id")) != IDC_LOCAL_FILES) continue;
       for (const Value& row : c.Get("rows")->array) names.push_back(row.array.empty() ? "" : row.array[0].text);
     }
     return names;
   };
   auto enter = [&](const std::string& pattern) {
-    child_->Send(R"({"op":"type","window":"main_dialog","id":2191,"text":")" + pattern + R"("})");
+    child_->Send(R"({"op":"type","window":"main_dialog","id":)" + std::to_string(IDC_LOCAL_PATTERN) + R"(,"text":")" + pattern + R"("})");
     ASSERT_TRUE(child_->Answer(kTimeout).has_value());
-    child_->Send(R"({"op":"key","window":"main_dialog","id":2191,"vk":13})");
+    child_->Send(R"({"op":"key","window":"main_dialog","id":)" + std::to_string(IDC_LOCAL_PATTERN) + R"(,"vk":13})");
     std::optional<Value> answer = child_->Answer(kTimeout);
     ASSERT_TRUE(answer.has_value());
     ASSERT_EQ(answer->Get("error"), nullptr) << Text(answer->Get("error"));
@@ -259,7 +260,7 @@ TEST_F(StartupAutomation, EnterInTheLocalPatternBoxRelistsTheDeviceDirectory) {
 
 TEST_F(StartupAutomation, AboutButtonShowsTheVersionAndHostBox) {
   Start();
-  child_->Send(R"({"op":"command","window":"main_dialog","id":2640,"code":0})");
+  child_->Send(R"({"op":"command","window":"main_dialog","id":)" + std::to_string(IDC_ABOUT) + R"(,"code":0})");
   ASSERT_TRUE(child_->Answer(kTimeout).has_value());
   Value state = State();
   const Value* box = FindWindow(state, "kind", "message_box");

@@ -10,6 +10,7 @@
 #include <thread>
 #include <string>
 
+#include "resources/ids.h"
 #include "startup_child.h"
 
 namespace {
@@ -71,7 +72,7 @@ TEST(StartupProcess, EndOfAutomationInputCancelsOpenBoxesAndTheProgramEnds) {
     run.Send(R"({"op":"wait_idle","timeout_ms":20000})");
     ASSERT_TRUE(run.Answer(30000).has_value());
     if (!startup_box) {
-      run.Send(R"({"op":"command","window":"main_dialog","id":2610})");
+      run.Send(R"({"op":"command","window":"main_dialog","id":)" + std::to_string(IDC_CONNECT) + R"(})");
       ASSERT_TRUE(run.Answer(30000).has_value());
       run.Send(R"({"op":"wait_idle","timeout_ms":20000})");
       ASSERT_TRUE(run.Answer(30000).has_value());

@@ -57,14 +57,14 @@ TEST_F(WorkerTest, OneWorkerAtATimeWithItsContext) {
         while (!release) threads::Sleep(2);
         EndWorker();
       },
-      dialog_, ui::MakeWParam(2250, 0)));
+      dialog_, ui::MakeWParam(IDC_REMOTE_MKDIR, 0)));
   EXPECT_TRUE(IsBusy());
   EXPECT_FALSE(StartWorker([] { EndWorker(); }, dialog_, 99));
   EXPECT_EQ(LogLines(), std::vector<std::wstring>{kBusy});
-  EXPECT_EQ(worker_context.command, ui::MakeWParam(2250, 0));
+  EXPECT_EQ(worker_context.command, ui::MakeWParam(IDC_REMOTE_MKDIR, 0));
   release = true;
   ASSERT_TRUE(WaitUntil([] { return !IsBusy(); }));
-  EXPECT_EQ(seen_command, ui::MakeWParam(2250, 0));
+  EXPECT_EQ(seen_command, ui::MakeWParam(IDC_REMOTE_MKDIR, 0));
   EXPECT_FALSE(ui::IsDlgItemEnabled(dialog_, IDC_ABORT));
 }
 
@@ -121,7 +121,7 @@ TEST_F(WorkerTest, AbortWithoutADataConnectionReadsNoReply) {
         DoMkd(ctrl_skt, L"slow");
         EndWorker();
       },
-      dialog_, ui::MakeWParam(2250, 0)));
+      dialog_, ui::MakeWParam(IDC_REMOTE_MKDIR, 0)));
   // The abort comes while the server holds the reply.
   ASSERT_TRUE(server.WaitGate("mkd"));
   ASSERT_TRUE(WaitUntil([] { return in_command.load() != 0; }));
@@ -137,7 +137,7 @@ TEST_F(WorkerTest, AbortWithoutADataConnectionReadsNoReply) {
   EXPECT_TRUE(connected);
   EXPECT_EQ(in_command.load(), 0);
   EXPECT_FALSE(ui::IsDlgItemEnabled(dialog_, IDC_ABORT));
-  EXPECT_FALSE(ui::CommandBarButtonEnabled(command_bar, 2625));
+  EXPECT_FALSE(ui::CommandBarButtonEnabled(command_bar, IDC_ABORT));
 }
 
 // Abort during a file receive: the data connection is closed, one reply is
@@ -166,9 +166,9 @@ TEST_F(WorkerTest, AbortDuringAReceiveReadsTheAbortReplyAndShowsThePartialFile) 
         DoGet(ctrl_skt, L"\\", L"RETR big.bin", L"big.bin", L"big.bin", L'I');
         EndWorker();
       },
-      dialog_, ui::MakeWParam(2320, 0)));
+      dialog_, ui::MakeWParam(IDC_RECEIVE, 0)));
   // The received-byte count shows once data is flowing into the open file.
-  ASSERT_TRUE(WaitUntil([&] { return !ui::GetDlgItemText(dialog_, 2520).empty(); })) << DumpLog();
+  ASSERT_TRUE(WaitUntil([&] { return !ui::GetDlgItemText(dialog_, IDC_RECEIVED_BYTES).empty(); })) << DumpLog();
   std::this_thread::sleep_for(std::chrono::milliseconds(250));
   AbortRemoteOperation(dialog_);
   EXPECT_EQ(data_skt, -1);
@@ -189,7 +189,7 @@ TEST_F(WorkerTest, AbortDuringAReceiveReadsTheAbortReplyAndShowsThePartialFile) 
 TEST_F(WorkerTest, DisconnectWhileNotConnectedSendsNothing) {
   ui::SetWindowText(window_, L"somehost");
   ui::SetDlgItemText(dialog_, IDC_REMOTE_PATH, L"/old");
-  DisconnectSession(dialog_, 2620);
+  DisconnectSession(dialog_, IDC_DISCONNECT);
   for (const auto& line : LogLines()) EXPECT_EQ(line.find(L"QUIT"), std::wstring::npos) << DumpLog();
   EXPECT_EQ(ui::GetWindowText(window_), L"Corvane");
   EXPECT_EQ(ui::GetDlgItemText(dialog_, IDC_REMOTE_PATH), L"");
@@ -213,12 +213,12 @@ TEST_F(WorkerTest, DisconnectDuringAConnectLeavesNoConnectingState) {
         connecting = false;
         EndWorker();
       },
-      dialog_, ui::MakeWParam(2610, 0)));
+      dialog_, ui::MakeWParam(IDC_CONNECT, 0)));
   // in_command is raised (atomically) after ctrl_skt is stored: read it first.
   ASSERT_TRUE(WaitUntil([] { return in_command.load() != 0 && ctrl_skt != -1; })) << DumpLog();
   // The server has the connection and holds its greeting back.
   ASSERT_TRUE(server.WaitGate("greeting"));
-  DisconnectSession(dialog_, 2620);
+  DisconnectSession(dialog_, IDC_DISCONNECT);
   server.Release("greeting");
   EXPECT_EQ(CountLog(L"Aborting thread before closing/exiting\n"), 1) << DumpLog();
   EXPECT_FALSE(connecting);
@@ -242,7 +242,7 @@ TEST_F(WorkerTest, CloseSavesTheOptionsAndLaterInputIsIgnored) {
   const std::string stored((std::istreambuf_iterator<char>(reg)), std::istreambuf_iterator<char>());
   EXPECT_NE(stored.find("\"TxType\"=\"L8\""), std::string::npos) << stored;
 
-  EXPECT_EQ(MainWndProc(window_, ui::WM_COMMAND, ui::MakeWParam(2610, 0), 0), 0);
+  EXPECT_EQ(MainWndProc(window_, ui::WM_COMMAND, ui::MakeWParam(IDC_CONNECT, 0), 0), 0);
   EXPECT_FALSE(StartPatternBoxWorker(window_));
   EXPECT_FALSE(IsBusy());
   EXPECT_FALSE(threads::WorkerRunning());

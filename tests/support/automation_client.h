@@ -6,7 +6,7 @@
 //                                                // --root=<temp dir> --registry=<temp file>
 //   ASSERT_TRUE(app.WaitForLog("Corvane version 1.0.8 (CE)"));
 //   auto state = app.Request(R"({"op":"state"})");   // one answer line
-//   EXPECT_TRUE(app.Ok(app.Request(R"({"op":"command","window":"main_dialog","id":2650})")));
+//   EXPECT_TRUE(app.Ok(app.Command("main_dialog", IDC_CLOSE)));  // resources/ids.h
 //   EXPECT_EQ(app.WaitExit(), 0);
 //
 // Start() takes extra arguments for the program (after the platform options,
@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "platform/ui/json.h"
+#include "resources/ids.h"
 
 namespace corvane_test {
 

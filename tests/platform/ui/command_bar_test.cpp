@@ -5,6 +5,7 @@
 
 #include "platform/files/device_fs.h"
 #include "platform/threads/threads.h"
+#include "resources/ids.h"
 #include "ui_fixture.h"
 
 namespace uitest {
@@ -18,7 +19,7 @@ class CommandBarTest : public UiTest {
     UiTest::SetUp();
     ui::RegisterClass({L"BARTEST", [this](Hwnd h, unsigned msg, ui::WParam wp, ui::LParam lp) -> ui::LResult {
                          recorder.Record(msg, wp, lp);
-                         if (msg == ui::WM_INITMENUPOPUP) ui::MenuEnableItem(ui::CommandBarOf(h), 2620, false);
+                         if (msg == ui::WM_INITMENUPOPUP) ui::MenuEnableItem(ui::CommandBarOf(h), IDC_DISCONNECT, false);
                          // Recorded as program messages (the recorder keeps only some).
                          if (msg == ui::WM_CLOSE || msg == ui::WM_HELP || msg == ui::WM_INITMENUPOPUP) {
                            recorder.Record(ui::WM_USER + msg, wp, 0);
@@ -27,10 +28,10 @@ class CommandBarTest : public UiTest {
                        }});
     window = ui::CreateWindow(L"BARTEST", L"Corvane");
     bar = ui::CommandBarCreate(window, 1);
-    ui::Menu menu{101, {{L"&File", {{L"Connec&t...", 2610}, {L"&Disconnect", 2620}, {L"", 0}, {L"Close", 1600}}}}};
+    ui::Menu menu{101, {{L"&File", {{L"Connec&t...", IDC_CONNECT}, {L"&Disconnect", IDC_DISCONNECT}, {L"", 0}, {L"Close", CMD_MENU_CLOSE}}}}};
     ASSERT_TRUE(ui::CommandBarInsertMenu(bar, menu));
     ASSERT_TRUE(ui::CommandBarAddBitmap(bar, 101, 4));
-    ASSERT_TRUE(ui::CommandBarAddButtons(bar, {{-1, 0, true, L""}, {0, 2610, true, L"Connect"}, {1, 2620, false, L"Disconnect"}}));
+    ASSERT_TRUE(ui::CommandBarAddButtons(bar, {{-1, 0, true, L""}, {0, IDC_CONNECT, true, L"Connect"}, {1, IDC_DISCONNECT, false, L"Disconnect"}}));
     ASSERT_TRUE(ui::CommandBarAddAdornments(bar, true, true));
   }
   Hwnd window = ui::kNoWindow, bar = ui::kNoWindow;
@@ -42,17 +43,17 @@ TEST_F(CommandBarTest, ButtonsMenuAndAdornmentsActAsTheUsersPressesDo) {
   // An image the strip does not hold is refused.
   EXPECT_FALSE(ui::CommandBarAddButtons(bar, {{4, 2699, true, L"none"}}));
 
-  EXPECT_EQ(ui::input::BarButton(window, 2620), "button is empty");
-  ui::CommandBarSetButton(bar, 2620, true);
-  EXPECT_TRUE(ui::CommandBarButtonEnabled(bar, 2620));
-  EXPECT_EQ(ui::input::BarButton(window, 2620), "");
+  EXPECT_EQ(ui::input::BarButton(window, IDC_DISCONNECT), "button is empty");
+  ui::CommandBarSetButton(bar, IDC_DISCONNECT, true);
+  EXPECT_TRUE(ui::CommandBarButtonEnabled(bar, IDC_DISCONNECT));
+  EXPECT_EQ(ui::input::BarButton(window, IDC_DISCONNECT), "");
   EXPECT_EQ(ui::input::BarButton(window, 9999), "no such button");
 
-  EXPECT_TRUE(ui::MenuItemEnabled(bar, 2620));
+  EXPECT_TRUE(ui::MenuItemEnabled(bar, IDC_DISCONNECT));
   EXPECT_EQ(ui::input::Menu(window, 0), "");  // the owner greys Disconnect
-  EXPECT_FALSE(ui::MenuItemEnabled(bar, 2620));
-  EXPECT_EQ(ui::input::MenuItem(window, 2620), "menu item is greyed");
-  EXPECT_EQ(ui::input::MenuItem(window, 1600), "");
+  EXPECT_FALSE(ui::MenuItemEnabled(bar, IDC_DISCONNECT));
+  EXPECT_EQ(ui::input::MenuItem(window, IDC_DISCONNECT), "menu item is greyed");
+  EXPECT_EQ(ui::input::MenuItem(window, CMD_MENU_CLOSE), "");
   EXPECT_EQ(ui::input::Menu(window, 3), "no such menu");
 
   EXPECT_EQ(ui::input::Adornment(window, "ok"), "");
@@ -61,9 +62,9 @@ TEST_F(CommandBarTest, ButtonsMenuAndAdornmentsActAsTheUsersPressesDo) {
   EXPECT_EQ(ui::input::Adornment(window, "minimise"), "no such adornment");
 
   const std::vector<Seen> expected = {
-      {ui::WM_COMMAND, 2620, static_cast<int>(ui::BN_CLICKED)},
+      {ui::WM_COMMAND, IDC_DISCONNECT, static_cast<int>(ui::BN_CLICKED)},
       {ui::WM_USER + ui::WM_INITMENUPOPUP, 0, 0},
-      {ui::WM_COMMAND, 1600, 0},
+      {ui::WM_COMMAND, CMD_MENU_CLOSE, 0},
       {ui::WM_COMMAND, ui::IDOK, static_cast<int>(ui::BN_CLICKED)},
       {ui::WM_USER + ui::WM_HELP, 0, 0},
       {ui::WM_CLOSE, 0, 0},
@@ -77,7 +78,7 @@ TEST_F(CommandBarTest, ButtonsMenuAndAdornmentsActAsTheUsersPressesDo) {
 
   // While a modal window covers the owner, the bar takes no input.
   ui::EnableWindow(window, false);
-  EXPECT_EQ(ui::input::BarButton(window, 2610), "window is disabled");
+  EXPECT_EQ(ui::input::BarButton(window, IDC_CONNECT), "window is disabled");
 }
 
 class FileOpenTest : public UiTest {
