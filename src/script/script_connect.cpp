@@ -1,7 +1,6 @@
 // CONNECT's session set-up.
 #include "log/log.h"
 #include "script/script_workers.h"
-#include "settings/session_dialog.h"
 #include "settings/sessions.h"
 #include "state/program_options.h"
 #include "state/session_profile.h"
@@ -10,7 +9,6 @@ void SetUpScriptConnect(const std::wstring& name, const std::wstring& user, cons
   // Nothing of the session used before carries over: type, port, time-out,
   // retries, directory and firewall all start afresh.
   session_profile = SessionProfile();
-  session_profile.Timeout = kDefaultTimeout;
   std::wstring stored_pwd;
   if (LoadSession(name, &stored_pwd)) {
     session_profile.Pwd = DecodePassword(session_profile.Uid, stored_pwd);

@@ -92,13 +92,7 @@ void LoadOptions() {
   o.Session.clear();
   o.MailAddr.clear();
   o.Viewer.clear();
-  session_profile.Uid.clear();
-  session_profile.Pwd.clear();
-  session_profile.Dir.clear();
-  session_profile.Type = 6000;
-  session_profile.Timeout = 65;
-  session_profile.Retries = 0;
-  session_profile.FtpPort = 21;
+  ResetSession(session_profile);
   o.AutoStart = 0;
 
   o.Viewer = L"pword.exe";

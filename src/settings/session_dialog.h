@@ -8,4 +8,3 @@
 // Every text is read from a field with room for 79 characters, terminator
 // included.
 constexpr std::size_t kFieldMax = 78;
-constexpr unsigned kDefaultTimeout = 65;

@@ -11,32 +11,9 @@
 #include "state/program_options.h"
 #include "state/session_profile.h"
 
-namespace {
-
-// The firewall user, password and method are kept: a session without stored
-// firewall values shows those of the session shown before it.
-void ResetSession() {
-  SessionProfile& s = session_profile;
-  s.Host.clear();
-  s.Uid.clear();
-  s.Pwd.clear();
-  s.Dir.clear();
-  s.GateHost.clear();
-  s.UseGateway = 0;
-  s.SavePW = 0;
-  s.GateSavePW = 0;
-  s.Type = 6000;
-  s.Timeout = kDefaultTimeout;
-  s.Retries = 0;
-  s.FtpPort = 21;
-  s.Security = kSecurityNone;
-}
-
-}  // namespace
-
 void ShowSessionInDialog(ui::Hwnd dialog, const std::wstring& name) {
   SessionProfile& s = session_profile;
-  ResetSession();
+  ResetSession(s);
   std::wstring stored_pwd;
   LoadSession(name, &stored_pwd);
   ui::SetDlgItemText(dialog, IDC_HOST_HOST, s.Host);

@@ -34,6 +34,24 @@ SessionProfile FilledSession() {
 
 using SessionStorageTest = SettingsTest;
 
+// A reset leaves nothing of the last session that could reach the next
+// server (its host, port, TLS, gateway), but the firewall login.
+TEST_F(SessionStorageTest, ResetGivesANewSessionButKeepsTheFirewallLogin) {
+  SessionProfile s = FilledSession();
+  s.Security = kSecurityImplicit;
+  ResetSession(s);
+  EXPECT_EQ(s.Type, TYPE_AUTO_DETECT);
+  EXPECT_EQ(s.Timeout, 65u);
+  EXPECT_EQ(s.Retries, 0u);
+  EXPECT_EQ(s.FtpPort, 21u);
+  EXPECT_EQ(s.Security, kSecurityNone);
+  SessionProfile expected;
+  expected.GateUserID = L"fw";
+  expected.GatePassword = L"~~";
+  expected.GateType = 1;
+  EXPECT_TRUE(s == expected);
+}
+
 TEST_F(SessionStorageTest, SaveWritesTheFifteenValuesInOrderWithTheirTypes) {
   session_profile = FilledSession();
   EXPECT_TRUE(SaveSession(L"work"));
