@@ -1,3 +1,6 @@
+// The certificate decision for a TLS connection: a verified certificate passes,
+// one remembered as trusted always passes, any other is described (problem,
+// subject, issuer, validity, SHA-256) for the user's question.
 #include "ftp/certificate_check.h"
 
 #include "ftp/trusted_certificates.h"

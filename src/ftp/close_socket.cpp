@@ -1,3 +1,5 @@
+// Closing the engine's sockets: the abortive close that drops unsent bytes and
+// the graceful one after a send, each logged.
 #include "ftp/connection.h"
 #include "ftp/reply_input.h"
 #include "log/log.h"

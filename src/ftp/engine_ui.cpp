@@ -1,3 +1,5 @@
+// The engine's touches of the main window: byte counters paced to the display,
+// the sounds, the title and the Connect/Disconnect buttons.
 #include "ftp/engine_ui.h"
 
 #include "platform/text/format.h"

@@ -1,3 +1,5 @@
+// FEAT after the login: the reply's lines read into the server's features for
+// this connection.
 #include "ftp/features.h"
 
 #include <cwctype>

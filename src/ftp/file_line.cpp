@@ -1,3 +1,4 @@
+// ReadFileLine: one line of a local file, read byte by byte up to its line end.
 #include "ftp/connection.h"
 
 int ReadFileLine(files::Handle file, char* buffer, int limit) {

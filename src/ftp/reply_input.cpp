@@ -1,3 +1,5 @@
+// The control connection's input buffer: bounded waits, receives into the buffer
+// and the lines handed to the reply reader.
 #include "ftp/reply_input.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// TLS on the control connection (implicit, or after AUTH TLS), PBSZ 0 and PROT P
+// for the data connections, and each data connection's TLS checked against the
+// control connection's certificate.
 #include "ftp/secure_connection.h"
 
 #include <string>

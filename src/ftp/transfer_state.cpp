@@ -1,3 +1,5 @@
+// The transfer state shared by the transfer files (current type, addresses, the
+// open send and receive files, totals) and closing those files.
 #include "ftp/transfer.h"
 
 wchar_t current_type = L'A';

@@ -1,3 +1,5 @@
+// Pieces shared by the transfers: the size a 150 reply announces, the remote
+// path, the statistics line, TYPE, and ending the data connection.
 #include "ftp/commands.h"
 #include "ftp/connection.h"
 #include "ftp/transfer.h"

@@ -1,3 +1,5 @@
+// The always-trusted certificates in the registry: one SHA-256 fingerprint per
+// host and port; a value that is not a fingerprint is ignored.
 #include "ftp/trusted_certificates.h"
 
 #include <cwctype>

@@ -1,3 +1,5 @@
+// The debug line store's lines and view: entering log lines, the window it
+// belongs to, its scroll position and the line-down steps still owed.
 #include "log/debug_line_store.h"
 
 #include <algorithm>

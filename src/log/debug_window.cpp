@@ -1,3 +1,5 @@
+// The debug window's class and procedure: painting, scrolling, Ctrl+A/Ctrl+C
+// copying, and the About and Close commands passed on to the main dialog.
 #include "log/debug_window.h"
 
 #include <algorithm>

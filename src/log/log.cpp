@@ -1,3 +1,6 @@
+// The message log's one entry point: a line enters the status history and the
+// debug store under one lock, then reaches the status lines and the debug
+// window; a painter that lost the race to a newer line does not paint.
 #include "log/log.h"
 
 #include <atomic>

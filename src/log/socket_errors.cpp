@@ -1,3 +1,5 @@
+// The table of socket error texts, and "error %u" in a buffer per thread for
+// any other code.
 #include "log/socket_errors.h"
 
 #include <string>

@@ -1,3 +1,5 @@
+// The status history's slots: entering a line, paging the view back and forth,
+// and the lines the two status lines show.
 #include "log/status_history.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Reading names out of the main dialog's lists: a file row's name, a directory
+// entry's name and the selected directory entries.
 #include "operations/list_names.h"
 
 #include <algorithm>

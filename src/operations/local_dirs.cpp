@@ -1,3 +1,5 @@
+// The local directory buttons: ChgDir (typed path or selected entry), the step
+// up, MkDir and RmDir, each re-listing the left pane.
 #include <optional>
 #include <string>
 #include <vector>

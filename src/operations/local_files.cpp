@@ -1,3 +1,5 @@
+// The local file buttons: View, Rename (asked per selected file) and Delete
+// (confirmed per file), each re-listing the left pane.
 #include <string>
 
 #include "log/log.h"

@@ -1,3 +1,5 @@
+// The current local directory read, entered and re-listed, each under
+// local_side_lock.
 #include "operations/local_side.h"
 
 #include "local/local_dir.h"

@@ -1,3 +1,5 @@
+// The temporary name beside a file a receive would replace, and the partial file
+// of the receive in progress, discarded when the receive is cut short.
 #include "operations/partial_file.h"
 
 #include "log/log.h"

@@ -1,3 +1,5 @@
+// Receiving files: the selected rows of the remote file list, or every listed
+// file of a tree level, into the local directory.
 #include "operations/receive.h"
 
 #include <algorithm>

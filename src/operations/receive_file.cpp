@@ -1,3 +1,5 @@
+// One RETR into the local directory: a file already there is replaced only by a
+// copy that arrived whole; the outcome is logged and shown in the status line.
 #include <optional>
 
 #include "ftp/connection.h"

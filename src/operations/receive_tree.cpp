@@ -1,3 +1,6 @@
+// Receiving selected remote directories as trees: one level at a time, each
+// remote directory made and entered locally, its files fetched, then its
+// subdirectories.
 #include <optional>
 #include <string>
 #include <vector>

@@ -1,3 +1,5 @@
+// The remote directory buttons: ChgDir, the step up, MkDir, RmDir and the
+// re-listing, each a worker body that ends with EndWorker.
 #include <string>
 
 #include "ftp/commands.h"

@@ -1,3 +1,5 @@
+// The remote file buttons: Delete (confirmed per file), Rename (asked per file)
+// and View (the file fetched as text, then the viewer), each a worker body.
 #include <string>
 
 #include "ftp/commands.h"

@@ -1,3 +1,5 @@
+// The checks that a name from the server is a plain name inside the receiving
+// directory.
 #include "operations/safe_names.h"
 
 #include "log/log.h"

@@ -1,3 +1,5 @@
+// Sending files: the selected rows of the local file list, or every listed file
+// of a tree level, each row read with its directory under the local-side lock.
 #include "operations/send.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// One STOR (or STOU) from the local directory: devices and FIFOs are skipped,
+// the remote name may be asked, and only a file sent whole counts.
 #include "ftp/connection.h"
 #include "ftp/transfer.h"
 #include "log/log.h"

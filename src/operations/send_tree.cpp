@@ -1,3 +1,6 @@
+// Sending selected local directories as trees: each made and entered remotely,
+// its files sent, then its subdirectories, never following a link back into a
+// directory the walk is inside.
 #include <algorithm>
 #include <optional>
 #include <string>

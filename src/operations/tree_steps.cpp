@@ -1,3 +1,5 @@
+// The steps both tree walks share: the listing of a level, the summary line, the
+// stop of the whole operation and the CWD into a directory.
 #include "operations/tree_steps.h"
 
 #include "ftp/commands.h"

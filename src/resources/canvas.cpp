@@ -1,3 +1,5 @@
+// Canvas drawing: pixels (clipped to the canvas), filled and framed rectangles,
+// lines, filled circles and copying one canvas into another.
 #include "resources/canvas.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// FindDialog: the program's templates by resource name.
 #include "resources/dialogs.h"
 
 namespace resources {

@@ -1,3 +1,4 @@
+// The main menu's File and Help popups and FindMenu.
 #include "resources/menu.h"
 
 #include "resources/ids.h"

@@ -1,3 +1,5 @@
+// OpenScriptFile: a name beginning with a backslash is a device file, any other
+// a file of this machine; either is read as a stream of bytes.
 #include "script/script_file.h"
 
 #include <memory>

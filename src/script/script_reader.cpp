@@ -1,3 +1,5 @@
+// The script reader: the keyword table and argument counts, bounded lines,
+// tokens (quoted or plain) and one command per call.
 #include "script/script_reader.h"
 
 #include <array>

@@ -1,3 +1,5 @@
+// The worker bodies of the script's GET, PUT, CD and CONNECT lines, each ending
+// the worker and then posting the next step.
 #include "script/script_workers.h"
 
 #include "ftp/commands.h"

@@ -1,3 +1,6 @@
+// The busy flag and the operation generations under busy_lock, and the layouts
+// that go with them: the lists and buttons disabled while busy, Abort, and the
+// connected buttons.
 #include "services/busy.h"
 
 #include "platform/ui/ui.h"

@@ -1,3 +1,5 @@
+// The certificate question's dialog procedure (its own copy of the text) and
+// its three answers.
 #include "services/certificate_question.h"
 
 #include <memory>

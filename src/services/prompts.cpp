@@ -1,3 +1,5 @@
+// The prompt's dialog procedure (its own copy of the texts), the plain and
+// password prompts, and the delete confirmation.
 #include "services/prompts.h"
 
 #include <memory>

@@ -1,3 +1,5 @@
+// Reading an unsigned number typed into a field (blanks around it allowed,
+// capped at 2^32-1) and showing one.
 #include "settings/dialog_numbers.h"
 
 std::optional<std::uint32_t> ParseUnsigned(std::wstring_view text) {

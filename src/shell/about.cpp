@@ -1,3 +1,5 @@
+// The About box's text (the version line and the host's name and address) and
+// its message box.
 #include "shell/about.h"
 
 #include <cstdint>

@@ -1,3 +1,5 @@
+// The command bar's buttons (with the separator) and its creation: menu, image
+// strip, buttons and adornments.
 #include "shell/command_bar_setup.h"
 
 #include "resources/ids.h"

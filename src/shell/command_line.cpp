@@ -1,3 +1,5 @@
+// SplitCommandLine: a standalone "-d" turns the debug window on; the rest is the
+// script file name.
 #include "shell/command_line.h"
 
 ProgramCommandLine SplitCommandLine(std::wstring_view command_line) {

@@ -1,3 +1,6 @@
+// ProgramMain: the sockets, the main window class, a moved registry reported,
+// the main window, layout and command bar, the identity lines, the message
+// loop, a batch run's end and the shutdown, in that order.
 #include "shell/entry.h"
 
 #include <cstdint>

@@ -1,3 +1,5 @@
+// The keep-alive timer started and stopped with the connected state, its tick
+// that starts a NOOP worker after KeepAlive idle seconds, and that worker.
 #include "shell/keep_alive.h"
 
 #include "ftp/commands.h"

@@ -1,3 +1,5 @@
+// UpdateMenuState: Connect, Disconnect and Script greyed from the connected and
+// script-running state.
 #include "shell/menu_state.h"
 
 #include "ftp/connection.h"

@@ -1,3 +1,5 @@
+// The message loop's own key handling before dispatch: Enter in the pattern
+// boxes, and Enter, Backspace, F5, Delete and F2 in a pane's lists.
 #include "shell/message_loop.h"
 
 #include "ftp/connection.h"

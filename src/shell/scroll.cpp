@@ -1,3 +1,5 @@
+// The small-screen main dialog's scrolling: the step of each scroll request,
+// the scroll bar's range and the controls moved by the step.
 #include "shell/scroll.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Shutdown in its fixed order, and deleting the two temporary files (a missing
+// one is no error).
 #include "shell/shutdown.h"
 
 #include "local/file_lists.h"

@@ -1,3 +1,5 @@
+// The log line for help or a viewer that could not start (what to install for
+// xdg-open), logged on the user-interface thread with the exclamation sound.
 #include "shell/start_failures.h"
 
 #include "log/log.h"

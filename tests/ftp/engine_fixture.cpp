@@ -1,3 +1,6 @@
+// The engine fixture: the capture driver that keeps log lines and beeps and
+// answers prompts and questions from queues, fresh engine state per test, and
+// the control connection to a scripted server.
 #include "engine_fixture.h"
 
 #include <chrono>

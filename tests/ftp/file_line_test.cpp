@@ -1,3 +1,5 @@
+// ReadFileLine on a device file: line feeds kept, long lines in pieces of the
+// limit.
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -1,3 +1,6 @@
+// The operations tests' App: reading the automation state (main dialog, active
+// window, controls), setting options, connecting, lists and selections,
+// prompts and questions, the log; and the file helpers of the tree tests.
 #include "operations_app.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// The shell tests' App: the program's windows and controls read from the
+// automation state, waits for a modal window or an enabled control, connecting
+// through the connection dialog, and log line counts.
 #include "platform/ui/messages.h"
 #include "resources/ids.h"
 #include "shell_app.h"

@@ -1,3 +1,5 @@
+// The parser cases: each sample line with its host type and the fields the
+// parser must give it.
 #include "parser_cases.h"
 
 #include "listing/host_types.h"

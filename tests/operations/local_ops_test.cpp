@@ -1,3 +1,5 @@
+// The local buttons on the user-interface thread: Delete going on past a file
+// that cannot be deleted, ChgDir down, up and at the root, and with two selected.
 #include <string>
 #include <vector>
 

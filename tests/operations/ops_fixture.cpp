@@ -1,3 +1,6 @@
+// The operations fixture: the recording driver for log lines and echoed status
+// texts, the main dialog on the kernel, the scripted login, and the device-file
+// and list-selection helpers.
 #include "ops_fixture.h"
 
 #include <algorithm>

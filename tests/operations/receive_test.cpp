@@ -1,3 +1,6 @@
+// Receiving files and trees from scripted servers: a failed RETR in the middle,
+// unsafe names skipped, hostile listings kept inside the receiving directory,
+// the pane's own "..", existing and unenterable local directories.
 #include <string>
 #include <vector>
 

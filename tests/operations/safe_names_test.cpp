@@ -1,3 +1,4 @@
+// Which server names may become local names: a table of plain and unsafe names.
 #include "operations/safe_names.h"
 
 #include "platform/text/encoding.h"

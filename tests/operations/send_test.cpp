@@ -1,3 +1,6 @@
+// Sending files and trees to scripted servers: the status texts, nothing
+// selected, a failed STOR, the walk's order and counts, existing remote
+// directories, the first sorted directory and MKD failures that stop the tree.
 #include <string>
 #include <vector>
 

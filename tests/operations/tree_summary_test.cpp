@@ -1,3 +1,4 @@
+// The summary lines a tree send and a tree receive write.
 #include <string>
 #include <vector>
 

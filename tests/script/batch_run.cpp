@@ -1,3 +1,5 @@
+// The batch-run sandbox: a temporary device root and registry with sessions,
+// script files, and the program run without a terminal with its output kept.
 #include "batch_run.h"
 
 #include <fcntl.h>

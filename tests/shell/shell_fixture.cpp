@@ -1,3 +1,6 @@
+// The main dialog fixture: the capture driver that keeps log lines and cancels
+// prompts, a fresh kernel and state per test, and the main window, command bar
+// and main dialog built as the program builds them.
 #include "shell_fixture.h"
 
 #include <unistd.h>

@@ -1,3 +1,6 @@
+// The start-up tests' child: the program started with its standard streams on
+// pipes, its output read line by line with time limits, automation requests
+// and answers, its exit awaited or forced; the sandbox of its files.
 #include "startup_child.h"
 
 #include <fcntl.h>

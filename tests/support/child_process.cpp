@@ -1,3 +1,6 @@
+// SpawnChild: a test's child process with only the three given descriptors, in
+// a process group of its own that dies with the starting thread; and ending
+// that group with a grace time.
 #include "support/child_process.h"
 
 #include <fcntl.h>

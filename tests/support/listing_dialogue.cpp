@@ -1,3 +1,5 @@
+// UNIX listing lines for files and links, and the dialogue steps of one passive
+// LIST and one passive RETR.
 #include "listing_dialogue.h"
 
 namespace ftptest {

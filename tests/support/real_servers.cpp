@@ -1,3 +1,6 @@
+// Starting pyftpdlib and vsftpd on a free loopback port (plain, explicit or
+// implicit TLS), waiting for their own greeting, and stopping them with their
+// work directories.
 #include "support/real_servers.h"
 
 #include "support/child_process.h"

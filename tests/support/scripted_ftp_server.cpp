@@ -1,3 +1,6 @@
+// The scripted server: the dialogue steps, the listeners on loopback ports, and
+// the server thread that plays each connection's dialogue (control and data
+// connections, gates, slow and endless sends) and records what it saw.
 #include "support/scripted_ftp_server.h"
 
 #include <arpa/inet.h>

@@ -1,3 +1,6 @@
+// Making test certificates with the openssl command: the authority, server
+// certificates signed by it or self-signed (PEM with key), and a certificate's
+// SHA-256 fingerprint.
 #include "support/test_certificates.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// HostFileReader: opening a regular file by its host path and reading it.
 #include "platform/files/host_file.h"
 
 #include <fcntl.h>

@@ -1,3 +1,5 @@
+// IgnoreFileSizeSignal: SIGXFSZ ignored, so a write past the limit fails with
+// EFBIG.
 #include "platform/files/size_limit.h"
 
 #include <signal.h>

@@ -1,3 +1,5 @@
+// WriteBehind: the writer thread, its bounded queue of full buffers with their
+// reuse, and the first write error, returned by the next Submit or Drain.
 #include "platform/files/write_behind.h"
 
 #include <unistd.h>

@@ -1,3 +1,6 @@
+// Finding an installed help page: a plain page name looked up in the help
+// folders (CORVANE_HELP_DIR, beside the program, the installed data folder, the
+// source tree).
 #include <unistd.h>
 
 #include <cstdlib>

@@ -1,3 +1,5 @@
+// Spawn: a program started with posix_spawn and no shell, and its end reaped by
+// a thread of its own.
 #include "platform/process/spawn.h"
 
 #include <fcntl.h>

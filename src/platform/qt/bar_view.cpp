@@ -1,3 +1,5 @@
+// BarView: the command bar's menus, image buttons and adornments built from the
+// snapshot, rebuilt only when they change, and their clicks sent as input.
 #include "platform/qt/bar_view.h"
 
 #include <QAction>

@@ -1,3 +1,5 @@
+// Making a control's view by its kind, and the text-width and alignment helpers
+// the views share.
 #include "platform/qt/control_view.h"
 
 #include <QFontMetrics>

@@ -1,3 +1,5 @@
+// DialogStyle: the Fusion style with 12-pixel check-box and radio indicators and
+// 3 pixels between an indicator and its label.
 #include "platform/qt/dialog_style.h"
 
 #include <QProxyStyle>

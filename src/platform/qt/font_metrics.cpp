@@ -1,3 +1,5 @@
+// The dialog font (the first narrow sans-serif face installed, 11 pixels), its
+// dialog base units and the width of a text in it.
 #include "platform/qt/font_metrics.h"
 
 #include <QFontDatabase>

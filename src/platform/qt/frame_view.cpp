@@ -1,3 +1,5 @@
+// FrameView and DialogView: the top-level frame with its close box, keys, wheel
+// and own scroll bar, and a dialog's client area placed and kept on the screen.
 #include "platform/qt/frame_view.h"
 
 #include <QApplication>

@@ -1,3 +1,5 @@
+// KeyForwarder's event filter: Enter and Escape in any control, and Backspace,
+// Delete, F2 and F5 in a list, posted to the kernel as key-downs.
 #include "platform/qt/key_forwarder.h"
 
 #include <QKeyEvent>

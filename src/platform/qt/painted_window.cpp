@@ -1,3 +1,5 @@
+// Drawing a painted window's frame from the kernel on its widget, and passing
+// its wheel steps and keys to the kernel.
 #include "platform/qt/painted_window.h"
 
 #include <QClipboard>

@@ -1,3 +1,5 @@
+// A QScrollBar's actions mapped to WM_VSCROLL requests, and a scroll bar shown
+// from a snapshot's range and position.
 #include "platform/qt/scroll_requests.h"
 
 #include <QSignalBlocker>

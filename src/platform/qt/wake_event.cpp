@@ -1,3 +1,5 @@
+// WakeReceiver: the registered event type, with at most one wake event waiting
+// in Qt's queue however often the kernel wakes.
 #include "platform/qt/wake_event.h"
 
 #include <QCoreApplication>

@@ -1,3 +1,5 @@
+// WidgetMap: applying the kernel's change lists (create, show, remove), finding
+// a widget's window and control, placing children and the dialogs' tab order.
 #include "platform/qt/widget_map.h"
 
 #include <QApplication>

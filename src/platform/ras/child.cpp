@@ -1,3 +1,5 @@
+// RunChild: a dial-up helper started without a shell, its input from a filled
+// pipe, its output collected up to 64 KiB, ended at its time limit or on cancel.
 #include "platform/ras/child.h"
 
 #include <fcntl.h>

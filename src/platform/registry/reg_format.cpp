@@ -1,3 +1,6 @@
+// The registry export format: the file's UTF-16 or UTF-8 text decoded and
+// encoded, value lines parsed (unreadable lines kept as they were), the store
+// written back with its line ends.
 #include "platform/registry/reg_format.h"
 
 #include <cstdint>

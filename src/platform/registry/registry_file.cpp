@@ -1,3 +1,6 @@
+// The registry file on disk: read only when regular and small enough, replaced
+// through a temporary file and a rename under an advisory lock, and a spoiled
+// file moved aside.
 #include "platform/registry/registry_file.h"
 
 #include <fcntl.h>

@@ -1,3 +1,5 @@
+// The in-memory keys: canonical key paths, finding, creating, listing and
+// erasing keys, and setting a key's values.
 #include "platform/registry/store.h"
 
 #include "platform/text/encoding.h"

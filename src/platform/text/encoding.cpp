@@ -1,3 +1,5 @@
+// The text conversions: one byte per character both ways, UTF-8 both ways, a
+// case-blind compare, and UTF-8 that keeps undecodable bytes as U+DC80..U+DCFF.
 #include "platform/text/encoding.h"
 
 #include <cstdint>

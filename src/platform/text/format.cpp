@@ -1,3 +1,5 @@
+// The formatter: each placeholder's flags, width and precision read and its
+// argument printed as an integer, a floating number or a text.
 #include "platform/text/format.h"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// WorkerState: the stop flag, the wake-up descriptor polls see, and the
+// condition-variable waiters a stop request must notify without a lost wake-up.
 #include "platform/threads/worker_state.h"
 
 #include <sys/eventfd.h>

@@ -1,3 +1,4 @@
+// The clipboard's one text under a lock.
 #include "platform/ui/clipboard.h"
 
 #include <mutex>

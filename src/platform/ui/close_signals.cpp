@@ -1,3 +1,5 @@
+// The signal handler that only records the signal, and the watcher thread that
+// turns it into the main window's close request (or a quit before it exists).
 #include "platform/ui/close_signals.h"
 
 #include <fcntl.h>

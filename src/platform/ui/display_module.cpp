@@ -1,3 +1,5 @@
+// Loading the display module: the paths tried beside the program, dlopen, and
+// the version check before its driver is created.
 #include "platform/ui/display_module.h"
 
 #include <dlfcn.h>

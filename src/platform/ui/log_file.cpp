@@ -1,3 +1,5 @@
+// The log file: opened for appending, each line written whole with its UTC time
+// stamp, closed at the end.
 #include "platform/ui/log_file.h"
 
 #include <fcntl.h>

@@ -1,3 +1,6 @@
+// The device files: buffered reads and writes, the handheld's error numbers and
+// name patterns, search entries, large files written and read in pieces, and a
+// background write that fails under a size limit.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>

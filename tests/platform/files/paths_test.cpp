@@ -1,3 +1,6 @@
+// Device paths under the root: no path leaves it, outward links refused, only
+// regular files opened without blocking (both resolutions), names matched
+// without regard to case, invalid names refused.
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>

@@ -1,3 +1,6 @@
+// The socket layer: strict dotted addresses, errno mapped to the handheld's
+// numbers, a loopback exchange, failures, stops while waiting and connecting,
+// the host name and name lookup.
 #include <fcntl.h>
 
 #include <cerrno>

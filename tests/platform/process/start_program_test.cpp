@@ -1,3 +1,6 @@
+// Starting programs through recording stand-ins on PATH: help through the
+// desktop opener, the default viewer on a device file, one argument and no
+// shell for any other program.
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,3 +1,6 @@
+// The registry file: values round-trip, spelling and order kept, a private
+// file, corrupt or spoiled files moved aside and never overwritten, links,
+// hand-edited files read and written back whole, two instances at once.
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>

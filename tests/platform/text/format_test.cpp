@@ -1,3 +1,5 @@
+// The formatter with the placeholders the log uses, and the one-byte-one-
+// character conversions.
 #include <climits>
 #include <cstdio>
 #include <string>

@@ -1,3 +1,6 @@
+// The worker thread: one at a time, joined when done, stopped at every blocking
+// point and at any moment without a hang; the waits' results; ending the
+// program with an unjoined worker.
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
