@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Takes the screenshots in docs/screenshots/ of Corvane under Xvfb with the Qt
-# display: the main window in the large and small layouts, DLG_INPUT,
-# DLG_OPTIONS, a message box, DLG_HOST (opened by the Connect worker) and the
-# debug window. The program is driven through its automation
+# display: the main window in the large and small layouts and at a scale factor
+# of 2, DLG_INPUT, DLG_OPTIONS, a message box, a message box and a dialog over
+# the moved main window, DLG_HOST (opened by the Connect worker) and the debug
+# window. The program is driven through its automation
 # channel; a fresh device root and registry are used, so nothing of the user's
 # own settings shows.
 #
@@ -138,13 +139,20 @@ run 640x480 "${steps[@]}" "shot main-large" \
   '{"op":"close","window":"active"}' '{"op":"wait_idle"}'
 run 640x240 "${steps[@]}" "shot main-small"
 
-# A message box over the main window after the user moved the window: it opens
-# centred over the window, not where the window was.
+# A message box and a dialog (DLG_INPUT of local MkDir) over the main window
+# after the user moved the window: each opens centred over the window, not
+# where the window was.
 if command -v xdotool >/dev/null; then
   SHOT_SCREEN=1024x768 SHOT_TAG=moved run 640x480 "xdotool windowmove %MAIN% 300 200" \
     '{"op":"command","window":"main_dialog","id":2640}' "screen message-box-moved-main" \
+    '{"op":"close","window":"active"}' \
+    '{"op":"command","window":"main_dialog","id":2150}' "screen dialog-moved-main" \
     '{"op":"close","window":"active"}'
 fi
+
+# The main window at a scale factor of 2 (a desktop's high-density screen):
+# twice the size, images drawn smoothly, buttons meeting edge to edge.
+QT_SCALE_FACTOR=2 SHOT_SCREEN=1360x1040 SHOT_TAG=scale2 run 640x480 "${steps[@]}" "shot main-scale2"
 
 # The connected main window with both panes filled: a few files on the device,
 # and pyftpdlib on loopback serving a small tree; then the debug window (File >
@@ -164,7 +172,7 @@ if [ -x /usr/bin/python3 ] && /usr/bin/python3 -c 'import pyftpdlib' 2>/dev/null
   port=$(/usr/bin/python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
   /usr/bin/python3 -m pyftpdlib -i 127.0.0.1 -p "$port" -d "$remote" >/dev/null 2>&1 &
   server=$!
-  trap 'kill $server 2>/dev/null; wait $server 2>/dev/null; rm -rf "$work"' EXIT
+  trap 'kill $server 2>/dev/null; wait $server 2>/dev/null || true; rm -rf "$work"' EXIT
   sleep 1
   SHOT_TAG=connected SHOT_EXTRA_W=380 SHOT_MAIN_AT=380,0 run 640x480 "${steps[@]}" \
     '{"op":"command","window":"main_dialog","id":2610}' '{"op":"wait_idle"}' \

@@ -6,6 +6,7 @@
 #include <QSignalBlocker>
 #include <QStyle>
 
+#include "platform/qt/button_edges.h"
 #include "platform/qt/control_view.h"
 #include "platform/qt/input_post.h"
 #include "platform/qt/text_qt.h"
@@ -61,6 +62,10 @@ class ButtonView : public ControlView {
   }
   void Apply(const ui::WindowSnapshot& s, unsigned what) override {
     QSignalBlocker block(button_);
+    if ((what & (ui::kChangeGeometry | ui::kChangeCreated)) && qobject_cast<QPushButton*>(button_) != nullptr &&
+        button_->devicePixelRatioF() > 1) {
+      button_->setGeometry(ClearOfNeighbours(button_->geometry(), NeighbourButtons()));
+    }
     if (what & (ui::kChangeText | ui::kChangeGeometry | ui::kChangeCreated)) {
       button_->setText(ToQ(s.text));
       FitTextWidth(button_, button_->text(), IndicatorSpace());
@@ -74,6 +79,20 @@ class ButtonView : public ControlView {
   }
 
  private:
+  // The other push buttons of the dialog, where the kernel has them.
+  std::vector<QRect> NeighbourButtons() const {
+    std::vector<QRect> out;
+    ui::WindowSnapshot dialog;
+    if (!ui::GetWindowSnapshot(dialog_, dialog)) return out;
+    for (ui::Hwnd child : dialog.children) {
+      ui::WindowSnapshot c;
+      if (child == self_ || !ui::GetWindowSnapshot(child, c) || !c.visible) continue;
+      if (c.control != ui::ControlKind::PushButton && c.control != ui::ControlKind::DefPushButton) continue;
+      out.emplace_back(c.pixels.left, c.pixels.top, c.pixels.Width(), c.pixels.Height());
+    }
+    return out;
+  }
+
   QAbstractButton* button_ = nullptr;
 };
 
