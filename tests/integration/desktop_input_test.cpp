@@ -276,7 +276,7 @@ TEST_F(DesktopInputTest, APointerDragBetweenThePanesSendsAndReceives) {
   ASSERT_TRUE(app_.WaitIdle(30000));
 
   ASSERT_TRUE(AutomationClient::Ok(app_.Command("main_dialog", IDC_CLOSE)));
-  EXPECT_EQ(app_.WaitExit(), 0);
+  EXPECT_EQ(app_.WaitExit(), 0) << app_.Stderr();
 }
 
 TEST_F(DesktopInputTest, F5InTheLocalFileListListsItAgain) {
