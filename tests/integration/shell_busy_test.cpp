@@ -3,7 +3,9 @@
 // busy message and nothing else; Enter in the local pattern box still lists.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "resources/ids.h"
 #include "shell_app.h"
@@ -64,6 +66,12 @@ TEST(ShellBusyTest, ASecondRemoteCommandWhileBusyGetsTheBusyMessageOnly) {
   // The re-list's PWD has reached the server, which holds its answer.
   ASSERT_TRUE(server.WaitGate("pwd")) << app.Dump();
   ASSERT_EQ(server.Commands().size(), 8u) << app.Dump();
+  // The log lines come over the automation channel: the re-list's own "PWD"
+  // line may still be on its way when the server holds the command.
+  for (int i = 0; i < 2000 && CountContaining(app.LogLines(), "PWD") < 2; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_EQ(CountContaining(app.LogLines(), "PWD"), 2) << app.Dump();
 
   std::size_t mark = app.LogLines().size();
   ASSERT_TRUE(App::Ok(app.Command("main_dialog", IDC_REMOTE_CHDIR)));  // remote ChgDir
