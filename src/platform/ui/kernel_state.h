@@ -144,6 +144,9 @@ struct Kernel {
   // thread going to sleep in its loop, or the worker ending.
   std::condition_variable idle_cv;
   bool ui_waiting = false;  // the user-interface thread sleeps in its loop
+  // While it sleeps: the tick it wakes at by itself, unless it sleeps until woken.
+  unsigned long ui_wakes_at = 0;
+  bool ui_sleeps_until_woken = false;
   std::unordered_map<Hwnd, std::unique_ptr<Window>> windows;
   std::vector<Hwnd> top_level;  // creation order
   std::vector<std::shared_ptr<ModalRun>> modals;  // innermost last

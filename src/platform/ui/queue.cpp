@@ -156,6 +156,8 @@ bool IdleLocked(const Kernel& k) {
 void SleepInLoop(std::unique_lock<std::mutex>& lock, int wait_ms) {
   auto& k = K();
   k.ui_waiting = true;
+  k.ui_sleeps_until_woken = wait_ms < 0;
+  k.ui_wakes_at = threads::TickCount() + static_cast<unsigned long>(wait_ms < 0 ? 0 : wait_ms);
   if (IdleLocked(k)) k.idle_cv.notify_all();
   lock.unlock();
   CurrentDriver().WaitForWork(wait_ms);
@@ -363,21 +365,25 @@ LResult DefWindowProc(Hwnd w, unsigned msg, WParam, LParam) {
 bool SetTimer(Hwnd w, unsigned id, unsigned period_ms) {
   threads::CheckStop();
   auto& k = K();
+  bool wake = false;
   {
     std::lock_guard lock(k.mutex);
     if (Find(w) == nullptr) return false;
     const unsigned long due = threads::TickCount() + period_ms;
-    for (auto& t : k.timers) {
-      if (t.window == w && t.id == id) {
-        t.period_ms = period_ms;
-        t.next_due = due;
-        goto woken;
-      }
+    auto t = std::find_if(k.timers.begin(), k.timers.end(),
+                          [&](const Timer& x) { return x.window == w && x.id == id; });
+    if (t != k.timers.end()) {
+      t->period_ms = period_ms;
+      t->next_due = due;
+    } else {
+      k.timers.push_back({w, id, period_ms, due});
     }
-    k.timers.push_back({w, id, period_ms, due});
+    // The loop works out its sleep from the timers before every sleep, so only
+    // a loop already asleep past the new time needs waking (a worker sets the
+    // reply timer for every line it reads).
+    wake = k.ui_waiting && (k.ui_sleeps_until_woken || static_cast<long>(due - k.ui_wakes_at) < 0);
   }
-woken:
-  WakeDriver();
+  if (wake) WakeDriver();
   return true;
 }
 
