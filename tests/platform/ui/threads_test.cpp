@@ -1,6 +1,8 @@
 // Posts and sends across threads, control changes from a worker, modal dialogs
 // and message boxes from a worker, and workers stopped at each kernel wait.
 #include <atomic>
+#include <chrono>
+#include <optional>
 #include <thread>
 
 #include "platform/threads/threads.h"
@@ -361,6 +363,50 @@ TEST_F(ThreadsTest, TimersPostWmTimerThroughTheLoop) {
   ASSERT_TRUE(PumpUntil([&] { return recorder.Has({ui::WM_TIMER, 10, 0}); }));
   EXPECT_TRUE(ui::KillTimer(d, 10));
   EXPECT_FALSE(ui::KillTimer(d, 10));
+}
+
+// Runs the loop while another thread sets a 10 ms timer once the loop sleeps
+// (with a timer of its own due in own_timer_ms, or none); how long the timer
+// took to arrive, or nullopt when it did not within 3 seconds.
+std::optional<std::chrono::steady_clock::duration> TimerFromAnotherThread(Hwnd d, unsigned own_timer_ms) {
+  if (own_timer_ms != 0) ui::SetTimer(d, 20, own_timer_ms);
+  std::atomic<bool> fired{false};
+  std::thread other([&] {
+    EXPECT_TRUE(Eventually([] { return ui::IsIdle(); }));
+    ui::SetTimer(d, 21, 10);
+    // Ends the loop below also when it sleeps through the timer.
+    Eventually([&] { return fired.load(); }, 3000);
+    ui::PostMessage(d, ui::WM_USER, 0, 0);
+  });
+  const auto start = std::chrono::steady_clock::now();
+  std::optional<std::chrono::steady_clock::duration> waited;
+  ui::Message m;
+  while (ui::GetMessage(m)) {
+    if (m.msg == ui::WM_TIMER && m.wparam == 21 && !waited) {
+      waited = std::chrono::steady_clock::now() - start;
+      fired = true;
+      ui::KillTimer(d, 21);
+    }
+    const bool last = m.msg == ui::WM_USER;
+    ui::DispatchMessage(m);
+    if (last) break;
+  }
+  other.join();
+  return waited;
+}
+
+// The loop sleeps until woken, or until a later timer of its own: another
+// thread's timer arrives at its own time all the same.
+TEST_F(ThreadsTest, ATimerFromAnotherThreadWakesALoopAsleepUntilWoken) {
+  const auto waited = TimerFromAnotherThread(MakeDialog(), 0);
+  ASSERT_TRUE(waited.has_value());
+  EXPECT_LT(*waited, std::chrono::seconds(3));
+}
+
+TEST_F(ThreadsTest, ATimerFromAnotherThreadWakesALoopAsleepUntilALaterTimer) {
+  const auto waited = TimerFromAnotherThread(MakeDialog(), 60000);
+  ASSERT_TRUE(waited.has_value());
+  EXPECT_LT(*waited, std::chrono::seconds(3));
 }
 
 }  // namespace
