@@ -302,7 +302,7 @@ TEST_P(SettingsFirewallTest, ConnectThroughTheFirewallMethod) {
   ASSERT_TRUE(App::Ok(app.Type(W(gw), IDC_HOST_HOST, "127.0.0.1")));
   ASSERT_TRUE(App::Ok(app.Type(W(gw), IDC_HOST_UID, "fw")));
   ASSERT_TRUE(App::Ok(app.Type(W(gw), IDC_HOST_PWD, "fwpw")));
-  ASSERT_TRUE(Select(gw, IDC_HOST_DIR, c.gate_type));
+  ASSERT_TRUE(Select(gw, IDC_GATE_TYPE, c.gate_type));
   ASSERT_TRUE(App::Ok(app.Command(W(gw), ui::IDOK)));
   ASSERT_TRUE(app.WaitIdle(30000)) << app.Dump();
 

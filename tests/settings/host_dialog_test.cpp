@@ -336,12 +336,12 @@ TEST_F(HostDialogTest, FirewallDialogEditsTheFirewallFieldsAndKeepsThePlainPassw
     ++gateway_opened;
     shown_passwords.push_back(ui::GetDlgItemText(gw, IDC_HOST_PWD));
     if (gateway_opened == 1) {
-      EXPECT_EQ(ui::ComboCount(gw, IDC_HOST_DIR), 3);
-      EXPECT_EQ(ui::ComboText(gw, IDC_HOST_DIR, 2), L"USER with no logon");
+      EXPECT_EQ(ui::ComboCount(gw, IDC_GATE_TYPE), 3);
+      EXPECT_EQ(ui::ComboText(gw, IDC_GATE_TYPE, 2), L"USER with no logon");
       ui::input::Type(gw, IDC_HOST_HOST, L"127.0.0.5");
       ui::input::Type(gw, IDC_HOST_UID, L"fw");
       ui::input::Type(gw, IDC_HOST_PWD, L"~~");
-      ui::input::Select(gw, IDC_HOST_DIR, {1});
+      ui::input::Select(gw, IDC_GATE_TYPE, {1});
       ui::input::Command(gw, IDC_HOST_SAVE_PW, ui::BN_CLICKED);
       ui::input::Command(gw, ui::IDOK, ui::BN_CLICKED);
     } else {
