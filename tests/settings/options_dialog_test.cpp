@@ -220,8 +220,10 @@ TEST_F(OptionsDialogTest, HelpRequestOpensTheOptionsHelpPage) {
     ui::SendMessage(dlg, ui::WM_HELP, 0, 0);
     Click(dlg, ui::IDCANCEL);
   });
-  // The opener runs as its own process; give it a moment to write.
-  for (int i = 0; i < 200 && !std::filesystem::exists(record); ++i)
+  // The opener runs as its own process; give it a moment to write. Its shell
+  // creates the file before the line is in it, so wait for the line itself.
+  std::error_code ec;
+  for (int i = 0; i < 1000 && !(std::filesystem::file_size(record, ec) > 0 && !ec); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   setenv("PATH", old_path.c_str(), 1);
   unsetenv("CORVANE_HELP_DIR");
