@@ -18,11 +18,31 @@ files::Handle CreateLocalFile(const std::wstring& path) {
   return files::Open(path, files::Access::Write, files::Disposition::CreateAlways);
 }
 
+// A resumed receive appends to the file it goes on from, which must hold
+// exactly the bytes before the restart point; it is never created or cut.
+bool OpenFileToResume(std::wstring_view dir, std::wstring_view name) {
+  std::wstring path = TransferPath(dir, name);
+  recv_file = files::Open(path, files::Access::Write, files::Disposition::OpenExisting);
+  if (recv_file == files::kInvalidHandle) {
+    LogPrint(L"Failed to open file %s (%u)", name, files::LastError());
+    return false;
+  }
+  if (files::Size(recv_file) != transfer_restart || !files::Seek(recv_file, transfer_restart)) {
+    LogPrint(L"File %s is no longer %ld bytes long: not resumed", name, transfer_restart);
+    files::Close(recv_file);
+    recv_file = files::kInvalidHandle;
+    return false;
+  }
+  last_receive.path = std::move(path);
+  return true;
+}
+
 // Opens the local file, falling back to the shorter name in the same directory
 // (never wherever local_cwd has moved to meanwhile). False when neither could be
 // created (the data is then dropped). last_receive.path names the file opened.
 bool OpenReceiveFile(std::wstring_view dir, std::wstring_view name, std::wstring_view short_name) {
   last_receive = ReceiveFileOutcome{};
+  if (transfer_restart > 0) return OpenFileToResume(dir, name);
   std::wstring path = TransferPath(dir, name);
   recv_file = CreateLocalFile(path);
   if (recv_file != files::kInvalidHandle) {
@@ -122,7 +142,10 @@ int RecvFileData(int data, std::wstring_view dir, std::wstring_view name,
     recv_file_open = false;
   }
   if (recv_failed) LogError(L"recv", recv_error);
-  const bool cut_short = announced_receive_bytes >= 0 && total < announced_receive_bytes;
+  // After REST a server may announce the bytes still to come or the whole
+  // file's size: short is short by either reading.
+  const bool cut_short = announced_receive_bytes >= 0 && total < announced_receive_bytes &&
+                         total + transfer_restart < announced_receive_bytes;
   if (cut_short && !abort_requested) {
     LogPrint(L"Received %ld of the %ld bytes announced: transfer failed", total,
              announced_receive_bytes);

@@ -22,6 +22,15 @@ int SendFileData(int data, std::wstring_view dir, std::wstring_view name) {
     return 0;
   }
   send_file_open = true;
+  if (transfer_restart > 0 && !files::Seek(send_file, transfer_restart)) {
+    LogPrint(L"Failed to read file %s (%u)", name, files::LastError());
+    files::Close(send_file);
+    send_file = files::kInvalidHandle;
+    send_file_open = false;
+    PlayFailureSound();
+    --in_command;
+    return 0;
+  }
   long start = static_cast<long>(threads::TickCount() / 1000);
 
   const int piece = std::min(EffectiveTransSize(), kTransferBufferSize);

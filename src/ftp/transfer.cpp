@@ -69,6 +69,21 @@ int EndOnFailedWait(int ctrl, bool send, int err, int* owed) {
 
 int PassiveTransfer(int ctrl, std::wstring_view command, const TransferFile& file);
 
+// The transfer command, after "REST n" when the transfer goes on from n. A REST
+// not answered with 350 sends no transfer command: its reply class is returned
+// and restart_refused is set.
+int SendTransferCommand(int ctrl, std::wstring_view command) {
+  if (transfer_restart > 0) {
+    const int rest = SendCommandF(ctrl, L"REST %ld", transfer_restart);
+    if (last_reply_code != 350) {
+      restart_refused = true;
+      LogPrint(L"The server did not accept REST %ld (%d)", transfer_restart, last_reply_code);
+      return rest < 0 ? rest : 0;
+    }
+  }
+  return SendCommand(ctrl, command);
+}
+
 // Active mode failed before any data moved: this transfer is tried once in
 // passive mode, and so are the connection's later ones.
 int FallBackToPassive(int ctrl, std::wstring_view command, const TransferFile& file,
@@ -94,7 +109,7 @@ int ActiveTransfer(int ctrl, std::wstring_view command, const TransferFile& file
                                           local_address.family == net::Family::V6 ? L"EPRT" : L"PORT",
                                           port_code));
   }
-  if (SendCommand(ctrl, command) != 1) {
+  if (SendTransferCommand(ctrl, command) != 1) {
     listen_skt = CloseSocket(listen_skt);
     PlayFailureSound();
     return 0;
@@ -152,7 +167,7 @@ int ActiveTransfer(int ctrl, std::wstring_view command, const TransferFile& file
 
 int PassiveTransfer(int ctrl, std::wstring_view command, const TransferFile& file) {
   if (!OpenPassiveData(ctrl)) return 0;
-  int result = SendCommand(ctrl, command);
+  int result = SendTransferCommand(ctrl, command);
   if (result == 1) {
     NoteAnnouncedSize(reply_text);
     const bool copied = CopyData(ctrl, file);
@@ -180,6 +195,7 @@ int Transfer(int ctrl, std::wstring_view command, wchar_t type, const TransferFi
   }
   announced_receive_bytes = -1;
   receive_whole = true;
+  restart_refused = false;
   SetTransferType(ctrl, type);
   if (program_options.passive_mode || active_mode_refused) return PassiveTransfer(ctrl, command, file);
   return ActiveTransfer(ctrl, command, file);
@@ -197,6 +213,33 @@ int DoGet(int ctrl, std::wstring_view dir, std::wstring_view command, std::wstri
           std::wstring_view short_file, wchar_t type) {
   return Transfer(ctrl, command, type, {Direction::Receive, dir, file, short_file},
                   L"Command in process, ignored");
+}
+
+namespace {
+
+// Sets where the transfer starts for one call.
+class RestartAt {
+ public:
+  explicit RestartAt(std::int64_t offset) { transfer_restart = offset; }
+  ~RestartAt() { transfer_restart = 0; }
+  RestartAt(const RestartAt&) = delete;
+  RestartAt& operator=(const RestartAt&) = delete;
+};
+
+}  // namespace
+
+int DoGetFrom(int ctrl, std::wstring_view dir, std::wstring_view command, std::wstring_view file,
+              std::int64_t offset, wchar_t type) {
+  RestartAt at(offset);
+  return Transfer(ctrl, command, type, {Direction::Receive, dir, file, file},
+                  L"Command in process, ignored");
+}
+
+int DoPutFrom(int ctrl, std::wstring_view dir, std::wstring_view command, std::wstring_view file,
+              std::int64_t offset, wchar_t type) {
+  RestartAt at(offset);
+  return Transfer(ctrl, command, type, {Direction::Send, dir, file, file},
+                  L"command in process, ignored");
 }
 
 int FetchListing(int ctrl, std::wstring_view list_command) {

@@ -55,6 +55,17 @@ int DoGet(int ctrl, std::wstring_view dir, std::wstring_view command, std::wstri
           std::wstring_view short_file, wchar_t type);
 int FetchListing(int ctrl, std::wstring_view list_command);
 
+// A transfer that goes on from offset bytes into the file, for a server that
+// offers "REST STREAM": "REST offset" goes right before the transfer command; a
+// receive appends to its local file (which holds exactly offset bytes), a send
+// reads its file from offset on. When the server does not answer REST with 350
+// no data moves, the result is 0 and restart_refused is set.
+int DoGetFrom(int ctrl, std::wstring_view dir, std::wstring_view command, std::wstring_view file,
+              std::int64_t offset, wchar_t type);
+int DoPutFrom(int ctrl, std::wstring_view dir, std::wstring_view command, std::wstring_view file,
+              std::int64_t offset, wchar_t type);
+extern bool restart_refused;
+
 // Active mode: a listening socket announced with PORT (EPRT on IPv6), or -1.
 // port_code, when given, gets the code of the reply to it (0 when not sent).
 int OpenListener(int ctrl, int* port_code = nullptr);

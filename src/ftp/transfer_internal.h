@@ -38,5 +38,8 @@ void EndDataConnection(bool after_send);
 std::int64_t AnnouncedSize(std::wstring_view reply);
 // Records the announced size of the transfer starting now.
 void NoteAnnouncedSize(std::wstring_view reply);
+// Where the transfer in progress starts in its file (0: the whole file).
+extern std::int64_t transfer_restart;
+
 // The size the server announced for the receive in progress, -1 for none.
 extern std::int64_t announced_receive_bytes;

@@ -1,6 +1,8 @@
 // The transfer state shared by the transfer files (current type, addresses, the
-// open send and receive files, totals) and closing those files.
+// open send and receive files, totals, where a resumed transfer starts) and
+// closing those files.
 #include "ftp/transfer.h"
+#include "ftp/transfer_internal.h"
 
 wchar_t current_type = L'A';
 net::Address local_address;
@@ -12,6 +14,8 @@ bool recv_file_open = false;
 TransferTotals transfer_totals;
 ReceiveFileOutcome last_receive;
 bool receive_whole = true;
+std::int64_t transfer_restart = 0;
+bool restart_refused = false;
 
 TransferFilesClosed CloseTransferFiles() {
   TransferFilesClosed closed;

@@ -8,6 +8,7 @@
 
 #include "local/file_lists.h"
 
+#include "operations/existing_file.h"
 #include "operations/list_names.h"
 #include "operations/local_side.h"
 #include "operations/safe_names.h"
@@ -20,6 +21,7 @@
 void ReceiveSelectedFiles() {
   ui::SetDlgItemText(main_dialog, IDC_STATUS_OPERATION, L"");
   const int n = ui::ListViewSelCount(main_dialog, IDC_REMOTE_FILES);
+  BeginExistingFileAnswers(n > 1);
   if (n > 0) {
     SetAbortEnabled(true);
     for (int row = 0; row < ui::ListViewCount(main_dialog, IDC_REMOTE_FILES); ++row) {

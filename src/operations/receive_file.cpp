@@ -8,6 +8,7 @@
 #include "local/local_dir.h"
 #include "local/recvuniq.h"
 #include "log/log.h"
+#include "operations/existing_file.h"
 #include "operations/local_side.h"
 #include "operations/partial_file.h"
 #include "operations/transfer_steps.h"
@@ -45,6 +46,35 @@ Arrival Judge(int result) {
   if (last_receive.path.empty()) return Arrival::NotWritten;
   if (last_receive.write_error != 0) return Arrival::Cut;
   return Arrival::Failed;
+}
+
+// Goes on from the bytes of the local file (REST, then RETR appending to it).
+// Nothing when the server refused REST: then the file is received whole. A cut
+// resumed receive leaves a longer prefix of the file, never a wrong byte.
+std::optional<Arrival> ResumeReceive(const std::wstring& directory, const std::wstring& command,
+                                     const ExistingPlan& plan) {
+  LogPrint(L"Resuming %s at byte %ld of %ld", plan.name, plan.resume_from, plan.whole_size);
+  last_receive = ReceiveFileOutcome{};
+  const int result = DoGetFrom(ctrl_skt, directory, command, plan.name, plan.resume_from, program_options.TxType);
+  if (restart_refused) {
+    LogPrint(L"The server cannot resume %s: receiving it whole", plan.name);
+    return std::nullopt;
+  }
+  Arrival arrival = Judge(result);
+  if (arrival == Arrival::Whole) {
+    const std::int64_t size = LocalFileSize(directory + plan.name);
+    if (size != plan.whole_size) {
+      LogPrint(L"%s has %ld bytes after resuming, the server's file %ld: receive failed", plan.name, size,
+               plan.whole_size);
+      arrival = Arrival::Failed;
+    }
+  } else if (arrival == Arrival::NotWritten) {
+    arrival = Arrival::Failed;  // the file was there to be resumed: nothing was dropped in its place
+  }
+  if (arrival != Arrival::Whole)
+    LogPrint(L"%s is kept as it arrived so far (%ld bytes), to be resumed", plan.name,
+             LocalFileSize(directory + plan.name));
+  return arrival;
 }
 
 }  // namespace
@@ -90,17 +120,30 @@ FileStep ReceiveOneFile(const std::wstring& directory, const std::wstring& name,
       return FileStep::Skipped;
     }
   }
+  ExistingPlan plan;
+  if (program_options.receive_unique == 0 && IsReplaceableFile(directory + local_name)) {
+    plan = PlanReceiveOverExisting(directory, name, local_name);
+    if (plan.action == ExistingAction::Skip) return FileStep::Skipped;
+    if (plan.name != local_name) local_name = short_name = plan.name;
+  }
   LogPrint(L"Receiving %s as %s (%u of %u)", name, local_name, p, n);
   const std::wstring command = text::Format(L"RETR %s", name);
 
   // Only files received whole count in the totals.
   const TransferTotals totals_before = transfer_totals;
-  const KeepingReceive kept = ReceiveKeepingExisting(directory, command, local_name, short_name);
+  std::optional<Arrival> resumed;
+  if (plan.action == ExistingAction::Resume) resumed = ResumeReceive(directory, command, plan);
+  KeepingReceive kept;
+  if (resumed) {
+    kept.beside = true;  // the file was listed already
+  } else {
+    kept = ReceiveKeepingExisting(directory, command, local_name, short_name);
+  }
   if (kept.no_room) {
     ui::SetDlgItemText(main_dialog, IDC_STATUS_OPERATION, L"Error receiving");
     return IsDiskFull(files::LastError()) ? FileStep::Stop : FileStep::Failed;
   }
-  Arrival arrival = kept.replace_failed ? Arrival::Failed : Judge(kept.result);
+  Arrival arrival = resumed ? *resumed : kept.replace_failed ? Arrival::Failed : Judge(kept.result);
   const std::uint32_t write_error = last_receive.write_error;
   std::wstring received_name =
       last_receive.path.size() > directory.size() ? last_receive.path.substr(directory.size()) : local_name;

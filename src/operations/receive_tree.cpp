@@ -10,6 +10,7 @@
 #include "listing/dir_list.h"
 #include "local/local_dir.h"
 #include "log/log.h"
+#include "operations/existing_file.h"
 #include "operations/list_names.h"
 #include "operations/local_side.h"
 #include "operations/receive.h"
@@ -99,6 +100,7 @@ TreeResult ReceiveTreeLevel() {
 }  // namespace
 
 void ReceiveTree() {
+  BeginExistingFileAnswers(true);
   const TreeResult result = ReceiveTreeLevel();
   // After a full device (Halt) the summary still says what arrived.
   if (result == TreeResult::Stop) return;

@@ -10,6 +10,7 @@
 
 #include "listing/dir_list.h"
 #include "local/local_dir.h"
+#include "operations/existing_file.h"
 #include "operations/list_names.h"
 #include "operations/local_side.h"
 #include "operations/transfer_steps.h"
@@ -37,6 +38,7 @@ bool ReadSelectedRow(int row, std::wstring& directory, std::wstring& name) {
 void SendSelectedFiles() {
   ui::SetDlgItemText(main_dialog, IDC_STATUS_OPERATION, L"");
   const int n = ui::ListViewSelCount(main_dialog, IDC_LOCAL_FILES);
+  BeginExistingFileAnswers(n > 1);
   if (n > 0) {
     SetAbortEnabled(true);
     int counted = 0;

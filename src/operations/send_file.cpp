@@ -1,8 +1,14 @@
 // One STOR (or STOU) from the local directory: devices and FIFOs are skipped,
-// the remote name may be asked, and only a file sent whole counts.
+// the remote name may be asked, a file already on the server may be asked
+// about and resumed, and only a file sent whole counts.
+#include <optional>
+
 #include "ftp/connection.h"
+#include "ftp/features.h"
+#include "ftp/file_facts.h"
 #include "ftp/transfer.h"
 #include "log/log.h"
+#include "operations/existing_file.h"
 #include "operations/transfer_steps.h"
 #include "platform/files/device_fs.h"
 #include "platform/text/format.h"
@@ -12,6 +18,40 @@
 #include "services/prompts.h"
 #include "state/app.h"
 #include "state/program_options.h"
+
+namespace {
+
+FileStep SendFailed(const std::wstring& name, const TransferTotals& totals_before) {
+  transfer_totals = totals_before;
+  ui::SetDlgItemText(main_dialog, IDC_STATUS_OPERATION, text::Format(L"Error sending %s", name));
+  if (program_options.bell) ui::MessageBeep(ui::Beep::Exclamation);
+  return FileStep::Failed;
+}
+
+// Goes on from the bytes already on the server (REST, then STOR of the rest).
+// Nothing when the server refused REST: then the file is sent whole. Where the
+// server offers SIZE, the result is checked against the local file's size.
+std::optional<bool> ResumeSend(const std::wstring& directory, const std::wstring& name,
+                               const std::wstring& command, const ExistingPlan& plan) {
+  LogPrint(L"Resuming %s at byte %ld of %ld", plan.name, plan.resume_from, plan.whole_size);
+  const TransferTotals totals_before = transfer_totals;
+  const int result = DoPutFrom(ctrl_skt, directory, command, name, plan.resume_from, program_options.TxType);
+  if (restart_refused) {
+    LogPrint(L"The server cannot resume %s: sending it whole", plan.name);
+    return std::nullopt;
+  }
+  if (result != 2 || transfer_totals.files == totals_before.files) return false;
+  std::uint64_t size = 0;
+  if (server_features.size && DoSize(ctrl_skt, plan.name, &size) &&
+      size != static_cast<std::uint64_t>(plan.whole_size)) {
+    LogPrint(L"%s has %lu bytes on the server after resuming, the device's file %ld: send failed", plan.name,
+             size, plan.whole_size);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 FileStep SendOneFile(const std::wstring& directory, const std::wstring& name, unsigned p,
                      unsigned n) {
@@ -28,18 +68,26 @@ FileStep SendOneFile(const std::wstring& directory, const std::wstring& name, un
       return FileStep::Skipped;
     }
   }
+  ExistingPlan plan;
+  if (program_options.store_unique == 0) {
+    plan = PlanSendOverExisting(directory, name, remote_name);
+    if (plan.action == ExistingAction::Skip) return FileStep::Skipped;
+    remote_name = plan.name;
+  }
   ui::SetDlgItemText(main_dialog, IDC_STATUS_TOP,
                      text::Format(L"sending %s as %s (%u of %u)", name, remote_name, p, n));
   std::wstring command =
       text::Format(program_options.store_unique ? L"STOU %s" : L"STOR %s", remote_name);
   // Only a file sent whole counts: the engine counts it once all of it went out.
   const TransferTotals totals_before = transfer_totals;
+  if (plan.action == ExistingAction::Resume) {
+    const std::optional<bool> sent = ResumeSend(directory, name, command, plan);
+    if (sent && *sent) return FileStep::Sent;
+    if (sent) return SendFailed(name, totals_before);
+  }
   if (DoPut(ctrl_skt, directory, command, name, program_options.TxType) == 2 &&
       transfer_totals.files > totals_before.files) {
     return FileStep::Sent;
   }
-  transfer_totals = totals_before;
-  ui::SetDlgItemText(main_dialog, IDC_STATUS_OPERATION, text::Format(L"Error sending %s", name));
-  if (program_options.bell) ui::MessageBeep(ui::Beep::Exclamation);
-  return FileStep::Failed;
+  return SendFailed(name, totals_before);
 }

@@ -11,6 +11,7 @@
 #include "listing/dir_list.h"
 #include "local/local_dir.h"
 #include "log/log.h"
+#include "operations/existing_file.h"
 #include "operations/list_names.h"
 #include "operations/local_side.h"
 #include "operations/send.h"
@@ -130,6 +131,7 @@ TreeResult SendTreeLevel() {
 }  // namespace
 
 void SendTree() {
+  BeginExistingFileAnswers(true);
   open_levels.clear();
   if (SendTreeLevel() == TreeResult::Stop) return;
   WriteTreeSummary(true);

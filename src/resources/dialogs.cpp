@@ -8,7 +8,7 @@ const ui::DialogTemplate* FindDialog(std::string_view name) {
   // the time anything looks one up.
   const ui::DialogTemplate* const all[] = {&kDlgMain102, &kDlgMain202,       &kDlgHost,    &kDlgGateway,
                                            &kDlgInput,   &kDlgInputPassword, &kDlgOptions, &kDlgOptionsSm,
-                                           &kDlgCertificate};
+                                           &kDlgCertificate, &kDlgExists};
   for (const ui::DialogTemplate* tpl : all) {
     if (tpl->name == name) return tpl;
   }

@@ -18,6 +18,7 @@ extern const ui::DialogTemplate kDlgInputPassword;  // one-line prompt, hidden i
 extern const ui::DialogTemplate kDlgOptions;        // "Corvane Options", large screen
 extern const ui::DialogTemplate kDlgOptionsSm;      // "Corvane Options", small screen
 extern const ui::DialogTemplate kDlgCertificate;    // "Server Certificate"
+extern const ui::DialogTemplate kDlgExists;         // "File Exists"
 
 // A template by its resource name ("102", "DLG_HOST", ...); nullptr when unknown.
 const ui::DialogTemplate* FindDialog(std::string_view name);

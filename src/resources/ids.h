@@ -107,6 +107,7 @@ enum OptionsDialogControl : int {
   IDC_CONFIRM_DELETE = 5040,
   IDC_SORT_BY_NAME = 5042,
   IDC_PASSIVE_MODE = 5043,
+  IDC_ASK_WHEN_EXISTS = 5044,
   IDC_TRANS_SIZE = 5260,
 };
 
@@ -121,6 +122,15 @@ enum CertificateControl : int {
   IDC_CERT_TEXT = 3110,
   IDC_CERT_TRUST_ALWAYS = 3101,
   IDC_CERT_TRUST_ONCE = 3102,
+};
+
+// Controls of DLG_EXISTS; Skip is IDCANCEL.
+enum ExistsControl : int {
+  IDC_EXISTS_TEXT = 3210,
+  IDC_EXISTS_OVERWRITE = 3201,
+  IDC_EXISTS_RESUME = 3202,
+  IDC_EXISTS_RENAME = 3204,
+  IDC_EXISTS_FOR_ALL = 3205,
 };
 
 // Program-defined window messages of the main window.

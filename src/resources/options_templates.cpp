@@ -17,7 +17,8 @@ constexpr ControlTemplate kOptionsControls[] = {
     {ControlKind::Edit, IDC_VIEWER, L"", 42, 13, 115, 12, kField},
     {ControlKind::Static, kStaticId, L"EMail:", 10, 29, 30, 8, kLabel},
     {ControlKind::Edit, IDC_MAIL_ADDR, L"", 42, 27, 115, 12, kField},
-    {ControlKind::CheckBox, IDC_AUTO_CONNECT, L"Auto Connect", 10, 43, 80, 10, kCheck},
+    {ControlKind::CheckBox, IDC_AUTO_CONNECT, L"Auto Connect", 10, 43, 60, 10, kCheck},
+    {ControlKind::CheckBox, IDC_ASK_WHEN_EXISTS, L"Ask When a File Exists", 72, 43, 88, 10, kCheck},
 
     {ControlKind::GroupBox, kStaticId, L"FTP Session Options", 4, 62, 159, 88, kGroupFrame},
     {ControlKind::CheckBox, IDC_VERBOSE, L"Verbose", 8, 73, 86, 10, kCheck},
@@ -48,6 +49,7 @@ constexpr ControlTemplate kOptionsSmControls[] = {
     {ControlKind::Static, kStaticId, L"EMail:", 130, 13, 26, 8, kLabel},
     {ControlKind::Edit, IDC_MAIL_ADDR, L"", 158, 11, 84, 12, kField},
     {ControlKind::CheckBox, IDC_AUTO_CONNECT, L"Auto Connect", 10, 28, 70, 10, kCheck},
+    {ControlKind::CheckBox, IDC_ASK_WHEN_EXISTS, L"Ask When a File Exists", 90, 28, 100, 10, kCheck},
 
     {ControlKind::GroupBox, kStaticId, L"FTP Session Options", 4, 46, 242, 60, kGroupFrame},
     {ControlKind::CheckBox, IDC_VERBOSE, L"Verbose", 10, 56, 78, 10, kCheck},

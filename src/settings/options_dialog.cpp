@@ -31,6 +31,7 @@ constexpr FlagBox kFlagBoxes[] = {
     {IDC_DOUBLE_CLICK_TRANSFERS, &ProgramOptions::double_click_transfers},
     {IDC_SORT_BY_NAME, &ProgramOptions::sort_by_name},
     {IDC_PASSIVE_MODE, &ProgramOptions::passive_mode},
+    {IDC_ASK_WHEN_EXISTS, &ProgramOptions::ask_when_exists},
 };
 
 void ShowOptions(ui::Hwnd dlg) {

@@ -46,11 +46,16 @@ const wchar_t* TxTypeText(wchar_t type) {
   return L"BIN";
 }
 
+// "AskWhenExists" was stored when this run loaded the options: then it is kept
+// up to date; otherwise it is written only once it is switched on, so that a
+// user who never touches it keeps the settings file as it was.
+bool ask_when_exists_stored = false;
+
 // The stored values, in the order SaveOptions writes them.
 std::vector<registry::Value> StoredForm(ProgramOptions& o) {
   o.UserFlags = PackUserFlags(o);
   using registry::Type;
-  return {
+  std::vector<registry::Value> values = {
       {L"Session", Type::String, o.Session, 0},
       {L"MailAddr", Type::String, o.MailAddr, 0},
       {L"Viewer", Type::String, o.Viewer, 0},
@@ -59,6 +64,9 @@ std::vector<registry::Value> StoredForm(ProgramOptions& o) {
       {L"UserFlags", Type::Dword, L"", o.UserFlags},
       {L"TransSize", Type::Dword, L"", o.TransSize},
   };
+  if (ask_when_exists_stored || o.ask_when_exists != 0)
+    values.push_back({L"AskWhenExists", Type::Dword, L"", o.ask_when_exists != 0 ? 1u : 0u});
+  return values;
 }
 
 bool SameStored(const registry::Value& a, const registry::Value& b) {
@@ -119,6 +127,11 @@ void LoadOptions() {
       LogPrint(L"Stored keep-alive interval %u is too long; using %u", keep_alive, o.KeepAlive);
   }
 
+  o.ask_when_exists = 0;
+  std::uint32_t ask = 0;
+  ask_when_exists_stored = ReadDwordValue(kProgramKey, L"AskWhenExists", &ask);
+  if (ask_when_exists_stored) o.ask_when_exists = ask != 0 ? 1 : 0;
+
   LoadInstallDir();
   UnpackUserFlags(o.UserFlags, &o);
   o.UserFlags = PackUserFlags(o);
@@ -140,4 +153,5 @@ void SaveOptions() {
   }
   if (!changed.empty()) registry::SetValues(kProgramKey, changed);
   options_as_loaded = now;
+  if (program_options.ask_when_exists != 0) ask_when_exists_stored = true;
 }

@@ -30,6 +30,9 @@ struct ProgramOptions {
   std::uint32_t TransSize = kDefaultTransSize;  // never 0 when used
   // "KeepAlive": seconds of idle connection before a NOOP; 0 sends none.
   std::uint32_t KeepAlive = kDefaultKeepAlive;
+  // "AskWhenExists": 1 asks what to do with a file that is already there
+  // (overwrite, resume, skip, rename); 0 replaces it.
+  int ask_when_exists = 0;
   std::wstring install_dir;
 };
 

@@ -142,6 +142,15 @@ bool App::Enabled(int id) {
   return e != nullptr && e->boolean;
 }
 
+bool App::ActiveEnabled(int id) {
+  auto state = client.RequestValue(R"({"op":"state"})");
+  if (!state) return false;
+  const Value* w = ActiveWindow(*state);
+  const Value* c = w == nullptr ? nullptr : Control(*w, id);
+  const Value* e = c == nullptr ? nullptr : c->Get("enabled");
+  return e != nullptr && e->boolean;
+}
+
 int App::SelectionMark(int id) {
   auto state = client.RequestValue(R"({"op":"state"})");
   if (!state) return -2;

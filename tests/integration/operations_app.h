@@ -21,6 +21,7 @@ enum : int {
   kPromptForName = IDC_PROMPT_FOR_NAME,
   kConfirmDelete = IDC_CONFIRM_DELETE,
   kPassiveMode = IDC_PASSIVE_MODE,
+  kAskWhenExists = IDC_ASK_WHEN_EXISTS,
   kViewerField = IDC_VIEWER,
   kTransSizeField = IDC_TRANS_SIZE,
 };
@@ -56,6 +57,8 @@ class App {
   // The open prompt or question: its text (the static IDC_PROMPT_TEXT of a prompt, or the
   // message box text).
   std::string ActiveText();
+  // Whether a control of the open prompt or question is enabled.
+  bool ActiveEnabled(int id);
   bool AnswerPrompt(const std::string& text);  // types into IDC_PROMPT_ANSWER, presses OK
   bool CancelPrompt();
   bool AnswerYes();

@@ -15,7 +15,14 @@ FIREWALL ("user:DEST" or "site:DEST") makes the server act as a firewall in
 front of itself: "user" wants "USER DEST" before the user's own USER and PASS;
 "site" wants a logon as user "fw" (password "fw-pass") and "SITE DEST" first.
 Commands out of that order get a 530.
+
+Two environment variables help the resume tests. CORVANE_PYFTPD_CUT=N makes
+the first file transfer (RETR, STOR or APPE) stop after N bytes: the server
+closes the data connection and answers 426, keeping what a STOR wrote so far.
+CORVANE_PYFTPD_STATS=PATH appends one line per file transfer to PATH:
+"<command> <bytes sent> <bytes received>".
 """
+import os
 import sys
 
 from pyftpdlib.authorizers import DummyAuthorizer
@@ -92,6 +99,60 @@ def firewall_handler(base, spec):
     return Firewall
 
 
+def counting_handler(base, cut, stats):
+    """The resume tests' server: a first transfer cut after `cut` bytes, and
+    the bytes of each file transfer written to `stats`."""
+
+    class CutDTP(base.dtp_handler):
+        cut_done = False
+
+        def _cutting(self):
+            return cut > 0 and not CutDTP.cut_done and self.file_obj is not None
+
+        def _cut(self):
+            CutDTP.cut_done = True
+            self._resp = ("426 Connection closed by the test; transfer aborted.", lambda *a: None)
+            self.close()
+
+        def send(self, data):
+            if self._cutting():
+                room = cut - self.tot_bytes_sent
+                if room <= 0:
+                    self._cut()
+                    return 0
+                data = data[:room]
+            result = super().send(data)
+            if self._cutting() and self.tot_bytes_sent >= cut:
+                self._cut()
+            return result
+
+        def handle_read(self):
+            super().handle_read()
+            if self._cutting() and self.receive and self.tot_bytes_received >= cut:
+                self._cut()
+
+        handle_read_event = handle_read
+
+        def close(self):
+            if self.file_obj is not None and not self._closed and stats:
+                with open(stats, "a") as out:
+                    out.write("%s %d %d\n" % (self.cmd_channel._last_transfer,
+                                              self.tot_bytes_sent, self.tot_bytes_received))
+            super().close()
+
+    class Counting(base):
+        dtp_handler = CutDTP
+        use_sendfile = False
+        _last_transfer = ""
+
+        def pre_process_command(self, line, cmd, arg):
+            if cmd in ("RETR", "STOR", "APPE"):
+                self._last_transfer = cmd
+            super().pre_process_command(line, cmd, arg)
+
+    return Counting
+
+
 def main():
     address = "127.0.0.1"
     if len(sys.argv) > 1 and sys.argv[1].startswith("--address="):
@@ -109,6 +170,10 @@ def main():
     if len(sys.argv) > 7:
         authorizer.add_user("fw", "fw-pass", root, perm="el")
         handler = firewall_handler(handler, sys.argv[7])
+    cut = int(os.environ.get("CORVANE_PYFTPD_CUT", "0"))
+    stats = os.environ.get("CORVANE_PYFTPD_STATS", "")
+    if cut or stats:
+        handler = counting_handler(handler, cut, stats)
     handler.authorizer = authorizer
     handler.banner = "pyftpdlib test server ready."
     server = FTPServer((address, 0), handler)

@@ -80,6 +80,9 @@ long ReadInPlace(Handle h, std::size_t size, const char** data);
 long Write(Handle h, const void* buffer, std::size_t size);  // bytes, -1 error
 bool Close(Handle h);
 std::int64_t Size(Handle h);
+// Moves the position to offset bytes from the start (buffered bytes settled
+// first). False with LastError set for an unknown handle or a failed move.
+bool Seek(Handle h, std::int64_t offset);
 
 // Writing without a copy: data received straight into an open file's write
 // buffer. Room gives space for up to size bytes (at most 64 KiB) after the

@@ -342,4 +342,15 @@ std::int64_t Size(Handle h) {
   return static_cast<std::int64_t>(st.st_size);
 }
 
+bool Seek(Handle h, std::int64_t offset) {
+  auto f = Find(h);
+  if (!f) return detail::Fail(ERROR_INVALID_HANDLE);
+  if (offset < 0) return detail::Fail(ERROR_INVALID_PARAMETER);
+  std::lock_guard<std::mutex> lock(f->mutex);
+  if (!Settle(*f) || !DrainBehind(*f)) return false;
+  if (lseek(f->fd, static_cast<off_t>(offset), SEEK_SET) < 0) return detail::Fail(errno, f->host);
+  SetLastError(ERROR_SUCCESS);
+  return true;
+}
+
 }  // namespace files
