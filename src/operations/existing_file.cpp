@@ -15,10 +15,10 @@
 #include "platform/text/format.h"
 #include "platform/ui/platform.h"
 #include "resources/ids.h"
-#include "state/program_options.h"
-#include "state/app.h"
 #include "services/exists_question.h"
 #include "services/prompts.h"
+#include "state/app.h"
+#include "state/program_options.h"
 
 namespace {
 

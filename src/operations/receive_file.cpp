@@ -48,6 +48,16 @@ Arrival Judge(int result) {
   return Arrival::Failed;
 }
 
+void CutBackTo(const std::wstring& path, std::int64_t size) {
+  files::Handle h = files::Open(path, files::Access::Write, files::Disposition::OpenExisting);
+  const bool cut = h != files::kInvalidHandle && files::Truncate(h, size);
+  if (h != files::kInvalidHandle) files::Close(h);
+  if (cut)
+    LogPrint(L"%s is back to its %ld bytes from before", path, size);
+  else
+    LogPrint(L"%s could not be cut back to %ld bytes (%u)", path, size, files::LastError());
+}
+
 // Goes on from the bytes of the local file (REST, then RETR appending to it).
 // Nothing when the server refused REST: then the file is received whole. A cut
 // resumed receive leaves a longer prefix of the file, never a wrong byte.
@@ -67,6 +77,9 @@ std::optional<Arrival> ResumeReceive(const std::wstring& directory, const std::w
       LogPrint(L"%s has %ld bytes after resuming, the server's file %ld: receive failed", plan.name, size,
                plan.whole_size);
       arrival = Arrival::Failed;
+      // More bytes than the server's file: they did not continue it. The file
+      // goes back to what it was before this receive.
+      if (size > plan.whole_size) CutBackTo(directory + plan.name, plan.resume_from);
     }
   } else if (arrival == Arrival::NotWritten) {
     arrival = Arrival::Failed;  // the file was there to be resumed: nothing was dropped in its place

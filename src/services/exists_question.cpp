@@ -8,8 +8,8 @@
 #include "platform/ui/ui.h"
 #include "resources/dialogs.h"
 #include "resources/ids.h"
-#include "state/program_options.h"
 #include "state/app.h"
+#include "state/program_options.h"
 
 namespace {
 

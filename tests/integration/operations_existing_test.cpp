@@ -243,3 +243,31 @@ TEST_F(ExistingFileOnceTest, AbortDuringTheQuestionLeavesTheFile) {
 
 }  // namespace
 }  // namespace opsint
+
+namespace opsint {
+namespace {
+
+// A server that answers REST with 350 and then sends the whole file from its
+// first byte: the file grows past the server's size, and goes back to what it
+// was before the receive.
+TEST_F(ExistingFileOnceTest, ResumeThatTheServerIgnoredLeavesThePrefix) {
+  WriteBytes(app_.Device() / "a.txt", kPrefix);
+  Dialogue d = ConnectDialogue({UnixFile("a.txt", 11)});
+  d.Expect("TYPE I").Reply("200 Switching to Binary mode.");
+  d.Expect("SIZE a.txt").Reply("213 11");
+  d.Expect("PASV").Pasv().Expect("REST 3").Reply("350 Restarting at 3.");
+  d.Expect("RETR a.txt").Reply("150 Opening BINARY mode data connection.");
+  d.AcceptData().DataSend(kWhole).DataClose().Reply("226 Transfer complete.");
+  StartAndConnect(d.AwaitClose());
+  ASSERT_TRUE(app_.SelectNames(2230, {"a.txt"}));
+  ASSERT_TRUE(app_.Command(2320));
+  ExpectQuestion("a.txt already exists on the device (3 bytes; the server's file has 11 bytes).", true);
+  Press(kResume);
+  Finish();
+  EXPECT_TRUE(app_.Logged("a.txt has 14 bytes after resuming, the server's file 11: receive failed"))
+      << app_.LogTail();
+  EXPECT_EQ(ReadBytes(app_.Device() / "a.txt"), kPrefix);
+}
+
+}  // namespace
+}  // namespace opsint

@@ -83,6 +83,8 @@ std::int64_t Size(Handle h);
 // Moves the position to offset bytes from the start (buffered bytes settled
 // first). False with LastError set for an unknown handle or a failed move.
 bool Seek(Handle h, std::int64_t offset);
+// Cuts the file to size bytes (the position stays where it was).
+bool Truncate(Handle h, std::int64_t size);
 
 // Writing without a copy: data received straight into an open file's write
 // buffer. Room gives space for up to size bytes (at most 64 KiB) after the

@@ -353,4 +353,15 @@ bool Seek(Handle h, std::int64_t offset) {
   return true;
 }
 
+bool Truncate(Handle h, std::int64_t size) {
+  auto f = Find(h);
+  if (!f) return detail::Fail(ERROR_INVALID_HANDLE);
+  if (size < 0) return detail::Fail(ERROR_INVALID_PARAMETER);
+  std::lock_guard<std::mutex> lock(f->mutex);
+  if (!Settle(*f) || !DrainBehind(*f)) return false;
+  if (ftruncate(f->fd, static_cast<off_t>(size)) != 0) return detail::Fail(errno, f->host);
+  SetLastError(ERROR_SUCCESS);
+  return true;
+}
+
 }  // namespace files
