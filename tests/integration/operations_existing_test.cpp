@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "operations_app.h"
+#include "platform/ui/messages.h"
+#include "resources/ids.h"
 #include "support/listing_dialogue.h"
 #include "support/scripted_ftp_server.h"
 
@@ -22,7 +24,6 @@ using ftptest::Dialogue;
 using ftptest::ScriptedFtpServer;
 using ftptest::UnixFile;
 
-enum : int { kOverwrite = 3201, kResume = 3202, kRename = 3204, kSkip = 2, kForAll = 3205 };
 
 const std::string kWhole = "hello world";  // the source: 11 bytes
 const std::string kPrefix = "hel";         // what is already at the target
@@ -56,12 +57,12 @@ struct AnswerCase {
 void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.name; }
 
 const AnswerCase kCases[] = {
-    {"Overwrite", kOverwrite, nullptr, kWhole, "", "Receiving a.txt as a.txt (1 of 1)"},
-    {"Resume", kResume, "350 Restarting at 3.", kWhole, "", "Resuming a.txt at byte 3 of 11"},
-    {"ResumeRefused", kResume, "502 REST not implemented.", kWhole, "",
+    {"Overwrite", IDC_EXISTS_OVERWRITE, nullptr, kWhole, "", "Receiving a.txt as a.txt (1 of 1)"},
+    {"Resume", IDC_EXISTS_RESUME, "350 Restarting at 3.", kWhole, "", "Resuming a.txt at byte 3 of 11"},
+    {"ResumeRefused", IDC_EXISTS_RESUME, "502 REST not implemented.", kWhole, "",
      "The server cannot resume a.txt: receiving it whole"},
-    {"Skip", kSkip, nullptr, kPrefix, "", "Skipping a.txt: it already exists"},
-    {"Rename", kRename, nullptr, kPrefix, kWhole, "Receiving a.txt as b.txt (1 of 1)"},
+    {"Skip", ui::IDCANCEL, nullptr, kPrefix, "", "Skipping a.txt: it already exists"},
+    {"Rename", IDC_EXISTS_RENAME, nullptr, kPrefix, kWhole, "Receiving a.txt as b.txt (1 of 1)"},
 };
 
 class ExistingFileTest : public ::testing::TestWithParam<AnswerCase> {
@@ -79,7 +80,7 @@ class ExistingFileTest : public ::testing::TestWithParam<AnswerCase> {
     ASSERT_TRUE(app_.WaitIdle(10000, &modal));
     ASSERT_TRUE(modal) << app_.LogTail();
     EXPECT_EQ(app_.ActiveText(), text);
-    EXPECT_EQ(app_.ActiveEnabled(kResume), resume);
+    EXPECT_EQ(app_.ActiveEnabled(IDC_EXISTS_RESUME), resume);
   }
   void Press(int id) { ASSERT_TRUE(corvane_test::AutomationClient::Ok(app_.client.Command("active", id))); }
   void Finish() {
@@ -107,7 +108,7 @@ Dialogue ReceiveDialogue(const AnswerCase& c) {
     } else {
       AddRetr(d, "a.txt", kWhole);
     }
-  } else if (c.button != kSkip) {
+  } else if (c.button != ui::IDCANCEL) {
     AddRetr(d, "a.txt", kWhole);
   }
   return d.AwaitClose();
@@ -117,11 +118,11 @@ TEST_P(ExistingFileTest, ReceiveOverAnExistingFile) {
   const AnswerCase& c = GetParam();
   WriteBytes(app_.Device() / "a.txt", kPrefix);
   StartAndConnect(ReceiveDialogue(c));
-  ASSERT_TRUE(app_.SelectNames(2230, {"a.txt"}));
-  ASSERT_TRUE(app_.Command(2320));
+  ASSERT_TRUE(app_.SelectNames(IDC_REMOTE_FILES, {"a.txt"}));
+  ASSERT_TRUE(app_.Command(IDC_RECEIVE));
   ExpectQuestion("a.txt already exists on the device (3 bytes; the server's file has 11 bytes).", true);
   Press(c.button);
-  if (c.button == kRename) {
+  if (c.button == IDC_EXISTS_RENAME) {
     bool modal = false;
     ASSERT_TRUE(app_.WaitIdle(10000, &modal));
     ASSERT_TRUE(modal);
@@ -150,9 +151,9 @@ Dialogue SendDialogue(const AnswerCase& c) {
   Dialogue d = ConnectDialogue({UnixFile("a.txt", kPrefix.size())});
   d.Expect("TYPE I").Reply("200 Switching to Binary mode.");
   d.Expect("SIZE a.txt").Reply("213 3");
-  const std::string target = c.button == kRename ? "b.txt" : "a.txt";
-  if (c.button == kRename) d.Expect("SIZE b.txt").Reply("550 No such file.");
-  if (c.button != kSkip) {
+  const std::string target = c.button == IDC_EXISTS_RENAME ? "b.txt" : "a.txt";
+  if (c.button == IDC_EXISTS_RENAME) d.Expect("SIZE b.txt").Reply("550 No such file.");
+  if (c.button != ui::IDCANCEL) {
     d.Expect("PASV").Pasv();
     if (c.rest_reply != nullptr) d.Expect("REST 3").Reply(c.rest_reply);
     if (c.rest_reply != nullptr && c.rest_reply[0] != '3') d.Expect("PASV").Pasv();
@@ -168,11 +169,11 @@ TEST_P(ExistingFileTest, SendOverAnExistingFile) {
   const AnswerCase& c = GetParam();
   WriteBytes(app_.Device() / "a.txt", kWhole);
   StartAndConnect(SendDialogue(c));
-  ASSERT_TRUE(app_.SelectNames(2130, {"a.txt"}));
-  ASSERT_TRUE(app_.Command(2310));
+  ASSERT_TRUE(app_.SelectNames(IDC_LOCAL_FILES, {"a.txt"}));
+  ASSERT_TRUE(app_.Command(IDC_SEND));
   ExpectQuestion("a.txt already exists on the server (3 bytes; the device's file has 11 bytes).", true);
   Press(c.button);
-  if (c.button == kRename) {
+  if (c.button == IDC_EXISTS_RENAME) {
     bool modal = false;
     ASSERT_TRUE(app_.WaitIdle(10000, &modal));
     ASSERT_TRUE(modal);
@@ -180,7 +181,7 @@ TEST_P(ExistingFileTest, SendOverAnExistingFile) {
   }
   Finish();
   std::vector<std::string> sent;
-  if (c.button != kSkip) sent.push_back(c.rest_reply != nullptr && c.rest_reply[0] == '3' ? kWhole.substr(3) : kWhole);
+  if (c.button != ui::IDCANCEL) sent.push_back(c.rest_reply != nullptr && c.rest_reply[0] == '3' ? kWhole.substr(3) : kWhole);
   EXPECT_EQ(server_.ReceivedData(), sent);
   EXPECT_EQ(ReadBytes(app_.Device() / "a.txt"), kWhole);
 }
@@ -197,14 +198,14 @@ TEST_F(ExistingFileOnceTest, SkipForAllAsksOnceWithoutResumeWhenTheServerCannot)
   WriteBytes(app_.Device() / "b.txt", kPrefix);
   Dialogue d = ConnectDialogue({UnixFile("a.txt", 11), UnixFile("b.txt", 11)}, false);
   StartAndConnect(d.AwaitClose());
-  ASSERT_TRUE(app_.SelectNames(2230, {"a.txt", "b.txt"}));
-  ASSERT_TRUE(app_.Command(2320));
+  ASSERT_TRUE(app_.SelectNames(IDC_REMOTE_FILES, {"a.txt", "b.txt"}));
+  ASSERT_TRUE(app_.Command(IDC_RECEIVE));
   ExpectQuestion("a.txt already exists on the device.", false);
   // Resume cannot be chosen while it is not offered.
-  EXPECT_FALSE(corvane_test::AutomationClient::Ok(app_.client.Command("active", kResume)));
+  EXPECT_FALSE(corvane_test::AutomationClient::Ok(app_.client.Command("active", IDC_EXISTS_RESUME)));
   ExpectQuestion("a.txt already exists on the device.", false);
-  Press(kForAll);
-  Press(kSkip);
+  Press(IDC_EXISTS_FOR_ALL);
+  Press(ui::IDCANCEL);
   Finish();
   EXPECT_EQ(ReadBytes(app_.Device() / "a.txt"), kPrefix);
   EXPECT_EQ(ReadBytes(app_.Device() / "b.txt"), kPrefix);
@@ -221,22 +222,22 @@ TEST_F(ExistingFileOnceTest, AbortDuringTheQuestionLeavesTheFile) {
   d.Expect("SIZE a.txt").Reply("213 11");
   AddRetr(d, "a.txt", kWhole);
   StartAndConnect(d.AwaitClose());
-  ASSERT_TRUE(app_.SelectNames(2230, {"a.txt"}));
-  ASSERT_TRUE(app_.Command(2320));
+  ASSERT_TRUE(app_.SelectNames(IDC_REMOTE_FILES, {"a.txt"}));
+  ASSERT_TRUE(app_.Command(IDC_RECEIVE));
   ExpectQuestion("a.txt already exists on the device (3 bytes; the server's file has 11 bytes).", true);
   // The command bar's Abort: the main dialog is disabled under the question.
   ASSERT_TRUE(corvane_test::AutomationClient::Ok(
-      app_.client.Request(R"({"op":"bar_button","window":"main_window","command":2625})")));
+      app_.client.Request(R"({"op":"bar_button","window":"main_window","command":)" + std::to_string(IDC_ABORT) + "}")));
   ASSERT_TRUE(app_.client.WaitForLog("Remote Operation Aborted\n")) << app_.LogTail();
   bool modal = true;
   ASSERT_TRUE(app_.WaitIdle(10000, &modal));
   EXPECT_FALSE(modal);
   EXPECT_EQ(ReadBytes(app_.Device() / "a.txt"), kPrefix);
   // Asked again, Overwrite now replaces it.
-  ASSERT_TRUE(app_.SelectNames(2230, {"a.txt"}));
-  ASSERT_TRUE(app_.Command(2320));
+  ASSERT_TRUE(app_.SelectNames(IDC_REMOTE_FILES, {"a.txt"}));
+  ASSERT_TRUE(app_.Command(IDC_RECEIVE));
   ExpectQuestion("a.txt already exists on the device (3 bytes; the server's file has 11 bytes).", true);
-  Press(kOverwrite);
+  Press(IDC_EXISTS_OVERWRITE);
   Finish();
   EXPECT_EQ(ReadBytes(app_.Device() / "a.txt"), kWhole);
 }
@@ -259,10 +260,10 @@ TEST_F(ExistingFileOnceTest, ResumeThatTheServerIgnoredLeavesThePrefix) {
   d.Expect("RETR a.txt").Reply("150 Opening BINARY mode data connection.");
   d.AcceptData().DataSend(kWhole).DataClose().Reply("226 Transfer complete.");
   StartAndConnect(d.AwaitClose());
-  ASSERT_TRUE(app_.SelectNames(2230, {"a.txt"}));
-  ASSERT_TRUE(app_.Command(2320));
+  ASSERT_TRUE(app_.SelectNames(IDC_REMOTE_FILES, {"a.txt"}));
+  ASSERT_TRUE(app_.Command(IDC_RECEIVE));
   ExpectQuestion("a.txt already exists on the device (3 bytes; the server's file has 11 bytes).", true);
-  Press(kResume);
+  Press(IDC_EXISTS_RESUME);
   Finish();
   EXPECT_TRUE(app_.Logged("a.txt has 14 bytes after resuming, the server's file 11: receive failed"))
       << app_.LogTail();

@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "operations_app.h"
+#include "platform/ui/messages.h"
+#include "resources/ids.h"
 #include "support/real_servers.h"
 
 namespace opsint {
@@ -26,7 +28,6 @@ namespace fs = std::filesystem;
 constexpr std::uint64_t kSize = 200ull << 20;
 constexpr std::uint64_t kCut = kSize * 2 / 5;  // the server stops at 40%
 constexpr std::uint64_t kSecondLimit = 130ull << 20;
-constexpr int kResume = 3202;
 constexpr int kTransferMs = 240000;
 
 // 200 MiB of pseudo-random bytes, written in pieces.
@@ -113,8 +114,8 @@ class ResumeTest : public ::testing::Test {
     ASSERT_TRUE(app_.WaitIdle(10000, &modal));
     ASSERT_TRUE(modal) << app_.LogTail();
     EXPECT_EQ(app_.ActiveText(), question);
-    ASSERT_TRUE(app_.ActiveEnabled(kResume));
-    ASSERT_TRUE(corvane_test::AutomationClient::Ok(app_.client.Command("active", kResume)));
+    ASSERT_TRUE(app_.ActiveEnabled(IDC_EXISTS_RESUME));
+    ASSERT_TRUE(corvane_test::AutomationClient::Ok(app_.client.Command("active", IDC_EXISTS_RESUME)));
     ASSERT_TRUE(app_.WaitIdle(kTransferMs, &modal));
     ASSERT_FALSE(modal) << app_.ActiveText();
   }
@@ -129,10 +130,10 @@ TEST_F(ResumeTest, ReceiveCutAtFortyPercentThenResumed) {
   const fs::path local = app_.Device() / "big.bin";
   WriteBigFile(source);
   StartAndConnect();
-  RunCut(2230, "big.bin", 2320);
+  RunCut(IDC_REMOTE_FILES, "big.bin", IDC_RECEIVE);
   ASSERT_EQ(fs::file_size(local), kCut) << app_.LogTail();
 
-  RunResumed(2230, "big.bin", 2320,
+  RunResumed(IDC_REMOTE_FILES, "big.bin", IDC_RECEIVE,
              "big.bin already exists on the device (" + std::to_string(kCut) +
                  " bytes; the server's file has " + std::to_string(kSize) + " bytes).");
   EXPECT_TRUE(app_.Logged("Resuming big.bin at byte " + std::to_string(kCut) + " of " + std::to_string(kSize)))
@@ -156,12 +157,12 @@ TEST_F(ResumeTest, SendCutAtFortyPercentThenResumed) {
   const fs::path remote = server_->upload_host_dir / "big.bin";
   WriteBigFile(local);
   StartAndConnect();
-  RunCut(2130, "big.bin", 2310);
+  RunCut(IDC_LOCAL_FILES, "big.bin", IDC_SEND);
   const std::uint64_t first = fs::file_size(remote);
   ASSERT_GE(first, kCut) << app_.LogTail();
   ASSERT_LT(first, kSize) << app_.LogTail();
 
-  RunResumed(2130, "big.bin", 2310,
+  RunResumed(IDC_LOCAL_FILES, "big.bin", IDC_SEND,
              "big.bin already exists on the server (" + std::to_string(first) +
                  " bytes; the device's file has " + std::to_string(kSize) + " bytes).");
   ASSERT_EQ(fs::file_size(remote), kSize) << app_.LogTail();
