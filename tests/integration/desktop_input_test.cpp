@@ -160,12 +160,7 @@ class DesktopInputTest : public ::testing::Test {
 
     ASSERT_TRUE(AutomationClient::Ok(app_.Command("main_dialog", IDC_CONNECT)));
     ASSERT_TRUE(app_.WaitIdle());
-    const std::pair<int, std::string> fields[] = {{106, "127.0.0.1"},
-                                                  {108, server_->user},
-                                                  {109, server_->password},
-                                                  {116, std::to_string(server_->port)}};
-    for (const auto& [id, value] : fields) ASSERT_TRUE(AutomationClient::Ok(app_.Type("active", id, value)));
-    ASSERT_TRUE(AutomationClient::Ok(app_.Command("active", ui::IDOK)));
+    ASSERT_TRUE(app_.SubmitLogon("active", {"127.0.0.1", server_->port, server_->user, server_->password, {}}));
     ASSERT_TRUE(app_.WaitIdle(30000));
     ASSERT_EQ(Control(IDC_DISCONNECT)->Get("enabled")->boolean, true) << "not connected";
   }
@@ -275,8 +270,7 @@ TEST_F(DesktopInputTest, APointerDragBetweenThePanesSendsAndReceives) {
   EXPECT_TRUE(Until([&] { return Read(app_.Root() / "down.txt") == "from the server"; }));
   ASSERT_TRUE(app_.WaitIdle(30000));
 
-  ASSERT_TRUE(AutomationClient::Ok(app_.Command("main_dialog", IDC_CLOSE)));
-  EXPECT_EQ(app_.WaitExit(), 0) << app_.Stderr();
+  EXPECT_EQ(app_.Close(), 0) << app_.Stderr();
 }
 
 TEST_F(DesktopInputTest, F5InTheLocalFileListListsItAgain) {

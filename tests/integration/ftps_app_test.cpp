@@ -55,14 +55,9 @@ class FtpsAppTest : public ::testing::TestWithParam<Case> {
     const std::string choose = R"({"op":"select","window":"active","id":)" + std::to_string(IDC_HOST_SECURITY) + R"(,"items":[)" +
                                std::string(GetParam().implicit ? "2" : "1") + "]}";
     if (!AutomationClient::Ok(app_.client.Request(choose))) return false;
-    const std::pair<int, std::string> fields[] = {{106, "127.0.0.1"},
-                                                  {108, server_->user},
-                                                  {109, server_->password},
-                                                  {110, server_->upload_dir},
-                                                  {116, std::to_string(server_->port)}};
-    for (const auto& [id, value] : fields)
-      if (!AutomationClient::Ok(app_.client.Type("active", id, value))) return false;
-    if (!AutomationClient::Ok(app_.client.Command("active", ui::IDOK))) return false;
+    const AutomationClient::Logon logon{"127.0.0.1", server_->port, server_->user, server_->password,
+                                        server_->upload_dir};
+    if (!app_.client.SubmitLogon("active", logon)) return false;
     return app_.WaitIdle(30000, modal);
   }
 

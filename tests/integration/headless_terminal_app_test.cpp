@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "platform/registry/registry.h"
+#include "support/listing_dialogue.h"
 #include "support/scripted_ftp_server.h"
 
 namespace {
@@ -109,13 +110,8 @@ class TerminalRun {
 
 TEST(HeadlessTerminalAppTest, EnterAtEveryQuestionKeepsTheSavedSession) {
   ftptest::Dialogue d;
-  d.Reply("220 scripted server").Expect("USER u").Reply("331 Password required.");
-  d.Expect("PASS p").Reply("230 Login successful.");
-  d.Expect("PWD").Reply("257 \"/srv\" is the current directory");
-  d.Expect("HELP").ReplyLines({"214-The following commands are recognized.", " LIST PASV PWD", "214 Help OK."});
-  d.Expect("SYST").Reply("215 UNIX Type: L8");
-  d.Expect("PASV").Pasv().Expect("LIST").Reply("150 Here comes the directory listing.").AcceptData();
-  d.DataSend("-rw-r--r--   1 u  g  3 Jan 01  2020 kept.txt\r\n").DataClose().Reply("226 Directory send OK.");
+  ftptest::AddLogon(d);
+  ftptest::AddFirstListing(d, "/srv", " LIST PASV PWD", {ftptest::UnixFile("kept.txt", 3)});
   ftptest::ScriptedFtpServer server;
   server.AddSession(d);
   server.Start();

@@ -131,8 +131,7 @@ TEST_F(ListingApp, ConnectFillsTheRemotePaneThenPatternAndSort) {
   for (const std::string& l : app_.LogLines()) sent = sent || l == "LIST notes.txt";
   EXPECT_TRUE(sent) << Log();
 
-  ASSERT_TRUE(app_.Ok(app_.Command("main_dialog", IDC_CLOSE)));
-  EXPECT_EQ(app_.WaitExit(), 0);
+  EXPECT_EQ(app_.Close(), 0);
 }
 
 }  // namespace

@@ -77,16 +77,8 @@ bool Holds(const DebugView& view, const std::string& part) {
 
 Dialogue ConnectDialogue(const std::string& password, const std::vector<std::string>& listing) {
   Dialogue d;
-  d.Reply("220 scripted server").Expect("USER u").Reply("331 Password required.");
-  d.Expect("PASS " + password).Reply("230 Login successful.");
-  d.Expect("PWD").Reply("257 \"/srv\" is the current directory");
-  d.Expect("HELP").ReplyLines({"214-The following commands are recognized.", " LIST PASV PWD RETR STOR", "214 Help OK."});
-  d.Expect("SYST").Reply("215 UNIX Type: L8");
-  std::string data;
-  for (const std::string& line : listing) data += line + "\r\n";
-  d.Expect("PASV").Pasv().Expect("LIST").Reply("150 Here comes the directory listing.").AcceptData();
-  if (!data.empty()) d.DataSend(data);
-  d.DataClose().Reply("226 Directory send OK.");
+  ftptest::AddLogon(d, "u", password);
+  ftptest::AddFirstListing(d, "/srv", " LIST PASV PWD RETR STOR", listing);
   return d;
 }
 
@@ -103,15 +95,13 @@ TEST(DebugWindowApp, WithDashDTheWindowIsShownWithTheStartUpLinesWithoutItThereI
   EXPECT_EQ(view.lines[0].y, 0);
   EXPECT_EQ(view.lines[1].y, 20);
   EXPECT_TRUE(Holds(view, "Corvane version 1.0.8 (CE)"));
-  EXPECT_TRUE(Ok(with.client.Command("main_dialog", IDC_CLOSE)));
-  EXPECT_EQ(with.client.WaitExit(), 0);
+  EXPECT_EQ(with.client.Close(), 0);
 
   App without;
   ASSERT_TRUE(without.Start());
   ASSERT_TRUE(without.WaitIdle());
   EXPECT_EQ(FindDebugWindow(without).handle, 0u);
-  EXPECT_TRUE(Ok(without.client.Command("main_dialog", IDC_CLOSE)));
-  EXPECT_EQ(without.client.WaitExit(), 0);
+  EXPECT_EQ(without.client.Close(), 0);
 }
 
 // ChgDir with two local directories selected logs exactly one line, so each
@@ -266,11 +256,7 @@ TEST(DebugWindowApp, ABurstOfLinesFromTheWorkerLeavesTheProgramResponsive) {
   ASSERT_TRUE(app.Command(IDC_CONNECT));
   bool modal = false;
   ASSERT_TRUE(app.WaitIdle(10000, &modal) && modal);
-  for (const auto& [id, value] : std::vector<std::pair<int, std::string>>{
-           {106, "127.0.0.1"}, {108, "u"}, {109, "p"}, {116, std::to_string(server.port())}}) {
-    ASSERT_TRUE(Ok(app.client.Type("active", id, value)));
-  }
-  ASSERT_TRUE(Ok(app.client.Command("active", ui::IDOK)));
+  ASSERT_TRUE(app.client.SubmitLogon("active", {"127.0.0.1", server.port(), "u", "p", {}}));
   ASSERT_TRUE(app.client.WaitForLog("220 scripted server", 120000));
   const auto burst_end = std::chrono::steady_clock::now();
   ASSERT_TRUE(app.WaitIdle(10000));
@@ -370,8 +356,7 @@ TEST(DebugWindowApp, ALogFileThatCannotBeOpenedIsReportedAndTheProgramGoesOn) {
   ASSERT_TRUE(app.client.Start({"--log-file=" + log.string()}));
   ASSERT_TRUE(app.client.WaitForLog("Corvane version 1.0.8 (CE)"));
   ASSERT_TRUE(app.WaitIdle());
-  EXPECT_TRUE(Ok(app.client.Command("main_dialog", IDC_CLOSE)));
-  EXPECT_EQ(app.client.WaitExit(), 0);
+  EXPECT_EQ(app.client.Close(), 0);
   EXPECT_NE(app.client.Stderr().find("cannot open the log file " + log.string()), std::string::npos)
       << app.client.Stderr();
   EXPECT_FALSE(fs::exists(log));

@@ -87,12 +87,7 @@ bool App::Connect(std::uint16_t port, const std::string& user, const std::string
   if (!Command(IDC_CONNECT)) return false;
   bool modal = false;
   if (!WaitIdle(10000, &modal) || !modal) return false;
-  const std::pair<int, std::string> fields[] = {
-      {106, "127.0.0.1"}, {108, user}, {109, password}, {110, initial_dir}, {116, std::to_string(port)}};
-  for (const auto& [id, value] : fields) {
-    if (!corvane_test::AutomationClient::Ok(client.Type("active", id, value))) return false;
-  }
-  if (!corvane_test::AutomationClient::Ok(client.Command("active", ui::IDOK))) return false;
+  if (!client.SubmitLogon("active", {"127.0.0.1", port, user, password, initial_dir})) return false;
   if (!WaitIdle(30000, &modal) || modal) return false;
   return Enabled(IDC_DISCONNECT);
 }

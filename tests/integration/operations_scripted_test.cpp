@@ -30,17 +30,8 @@ using ftptest::UnixLink;
 // Login, the host-type questions of the first listing, and that listing.
 Dialogue ConnectDialogue(const std::string& path, const std::vector<std::string>& lines) {
   Dialogue d;
-  d.Reply("220 scripted server").Expect("USER u").Reply("331 Password required.");
-  d.Expect("PASS p").Reply("230 Login successful.");
-  d.Expect("PWD").Reply("257 \"" + path + "\" is the current directory");
-  d.Expect("HELP").ReplyLines({"214-The following commands are recognized.",
-                               " CWD DELE LIST MKD PASV PWD RETR RMD RNFR RNTO STOR", "214 Help OK."});
-  d.Expect("SYST").Reply("215 UNIX Type: L8");
-  std::string data;
-  for (const std::string& line : lines) data += line + "\r\n";
-  d.Expect("PASV").Pasv().Expect("LIST").Reply("150 Here comes the directory listing.").AcceptData();
-  if (!data.empty()) d.DataSend(data);
-  d.DataClose().Reply("226 Directory send OK.");
+  ftptest::AddLogon(d);
+  ftptest::AddFirstListing(d, path, " CWD DELE LIST MKD PASV PWD RETR RMD RNFR RNTO STOR", lines);
   return d;
 }
 
@@ -269,8 +260,7 @@ TEST_F(ScriptedTest, CloseDuringATransferSendsQuitAndExits) {
   ASSERT_TRUE(WaitForSize(app_.Device() / "big.bin", 256u << 10));
 
   const int mark = static_cast<int>(app_.Log().size());
-  ASSERT_TRUE(app_.Command(IDC_CLOSE));
-  EXPECT_EQ(app_.client.WaitExit(20000), 0);
+  EXPECT_EQ(app_.client.Close(20000), 0);
 
   const int aborting = app_.FindLogHolding("Aborting thread before closing/exiting", mark);
   ASSERT_GE(aborting, 0) << app_.LogTail();

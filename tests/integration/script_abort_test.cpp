@@ -117,8 +117,7 @@ TEST(ScriptAbortTest, AbortDuringAScriptGetEndsTheScript) {
   // The next command works: Disconnect logs out.
   ASSERT_TRUE(App::Ok(app.Command("main_dialog", IDC_DISCONNECT)));
   ASSERT_TRUE(app.WaitForLog("221")) << app.Dump();
-  ASSERT_TRUE(App::Ok(app.Command("main_dialog", IDC_CLOSE)));
-  EXPECT_EQ(app.WaitExit(20000), 0);
+  EXPECT_EQ(app.Close(20000), 0);
 }
 
 
@@ -146,8 +145,7 @@ TEST(ScriptAbortTest, DisconnectOrCloseDuringAScriptGetEndsTheScript) {
     EXPECT_TRUE(app.MenuItemEnabledAfterOpening(kMenuScript));
     EXPECT_TRUE(app.Enabled(app.MainDialog(), IDC_CONNECT)) << app.Dump();  // Connect works again
     EXPECT_EQ(CountContaining(app.LogLines(), "Script line 4"), 0) << app.Dump();
-    ASSERT_TRUE(App::Ok(app.Command("main_dialog", IDC_CLOSE)));
-    EXPECT_EQ(app.WaitExit(20000), 0);
+    EXPECT_EQ(app.Close(20000), 0);
   }
 }
 

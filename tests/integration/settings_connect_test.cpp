@@ -149,8 +149,7 @@ TEST_F(SettingsConnectTest, SessionListSaveDeleteAndTheResetValues) {
   EXPECT_TRUE(app.BarButtonEnabled(IDC_OPTIONS));
   EXPECT_FALSE(app.BarButtonEnabled(IDC_DISCONNECT));
 
-  ASSERT_TRUE(App::Ok(app.Command("main_dialog", IDC_CLOSE)));
-  ASSERT_EQ(app.WaitExit(), 0);
+  ASSERT_EQ(app.Close(), 0);
   registry::SetFile(app.RegistryFile());
   EXPECT_FALSE(registry::KeyExists(L"Software\\Brenlow\\Corvane\\gamma"));
   EXPECT_EQ(StoredValue(app.RegistryFile(), L"fresh", L"UseGateway").dword, 1u);
@@ -190,8 +189,7 @@ TEST_F(SettingsConnectTest, AnonymousLoginAsksForTheAddressOnceAndTimeoutsAreKep
     ASSERT_TRUE(App::Ok(app.Command(W(dlg), IDC_HOST_SAVE)));
   }
   ASSERT_TRUE(App::Ok(app.Command(W(dlg), ui::IDCANCEL)));
-  ASSERT_TRUE(App::Ok(app.Command("main_dialog", IDC_CLOSE)));
-  ASSERT_EQ(app.WaitExit(), 0);
+  ASSERT_EQ(app.Close(), 0);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(StoredValue(app.RegistryFile(), std::wstring(c.name, c.name + strlen(c.name)), L"Timeout").dword,
@@ -256,8 +254,7 @@ TEST_P(SettingsRealConnectTest, ConnectLogsInEntersTheInitialDirectoryAndLists) 
   EXPECT_EQ(app.Text(main, IDC_STATUS_TOP), "Already connected");
   EXPECT_EQ(app.Active(), 0u);
   EXPECT_TRUE(app.LogSince(mark).empty()) << app.Dump();
-  ASSERT_TRUE(App::Ok(app.Command("main_dialog", IDC_CLOSE)));
-  EXPECT_EQ(app.WaitExit(), 0);
+  EXPECT_EQ(app.Close(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, SettingsRealConnectTest, ::testing::Values("pyftpdlib", "vsftpd"));
@@ -313,8 +310,7 @@ TEST_P(SettingsFirewallTest, ConnectThroughTheFirewallMethod) {
   EXPECT_EQ(std::vector<std::string>(commands.begin(), commands.begin() + static_cast<long>(expected.size())), expected);
   EXPECT_EQ(app.Title(app.MainWindow()), "127.0.0.9");
   EXPECT_TRUE(app.Enabled(app.MainDialog(), IDC_DISCONNECT));
-  ASSERT_TRUE(App::Ok(app.Command("main_dialog", IDC_CLOSE)));
-  EXPECT_EQ(app.WaitExit(), 0);
+  EXPECT_EQ(app.Close(), 0);
   EXPECT_EQ(StoredValue(app.RegistryFile(), L"fwtest", L"GateType").dword, static_cast<unsigned>(c.gate_type));
   EXPECT_EQ(server.Failures(), std::vector<std::string>{});
 }

@@ -46,8 +46,7 @@ TEST(SettingsOptionsTest, OptionsChangedInTheDialogAreInTheRegistryAfterClose) {
   EXPECT_EQ(Check(app, main, IDC_TYPE_L8), 1) << "radio buttons follow the dialog";
   EXPECT_EQ(Check(app, main, IDC_TYPE_BINARY), 0);
 
-  ASSERT_TRUE(App::Ok(app.Command("main_dialog", IDC_CLOSE)));
-  ASSERT_EQ(app.WaitExit(), 0) << app.Dump();
+  ASSERT_EQ(app.Close(), 0) << app.Dump();
 
   // Defaults 160 (Confirm Delete, Sort by Name); Sort by Name switched off,
   // Confirm Delete grey (stored as off), Passive Mode and Verbose on.

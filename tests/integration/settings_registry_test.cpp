@@ -66,10 +66,8 @@ TEST(SettingsRegistryTest, TwoProgramsOnOneFileKeepTheOneChangeInBothClosingOrde
     TickVerbose(changer);
     App& first = changer_closes_first ? changer : idle;
     App& last = changer_closes_first ? idle : changer;
-    ASSERT_TRUE(Ok(first.Command("main_dialog", IDC_CLOSE)));
-    ASSERT_EQ(first.WaitExit(), 0);
-    ASSERT_TRUE(Ok(last.Command("main_dialog", IDC_CLOSE)));
-    ASSERT_EQ(last.WaitExit(), 0);
+    ASSERT_EQ(first.Close(), 0);
+    ASSERT_EQ(last.Close(), 0);
     EXPECT_EQ(Stored(changer.RegistryFile(), kProgram, L"UserFlags").dword & kVerboseBit, kVerboseBit);
     EXPECT_EQ(Stored(changer.RegistryFile(), kProgram + L"\\home", L"Host").text, L"127.0.0.2");
     EXPECT_TRUE(std::filesystem::is_symlink(idle.RegistryFile()));
@@ -87,8 +85,7 @@ TEST(SettingsRegistryTest, FileReplacedWithGarbageDuringARunKeepsTheSessionsInTh
   std::ofstream(app.RegistryFile(), std::ios::trunc) << "garbage from somewhere else\n";
   // ASCII with the radio button: an option that changed, written at Close.
   ASSERT_TRUE(Ok(app.Command("main_dialog", IDC_TYPE_ASCII)));
-  ASSERT_TRUE(Ok(app.Command("main_dialog", IDC_CLOSE)));
-  ASSERT_EQ(app.WaitExit(), 0);
+  ASSERT_EQ(app.Close(), 0);
   EXPECT_EQ(CountContaining(app.LogLines(), "could not be read and was moved to"), 1) << app.Dump();
   EXPECT_EQ(Stored(app.RegistryFile(), kProgram + L"\\home", L"Host").text, L"127.0.0.2");
   EXPECT_EQ(Stored(app.RegistryFile(), kProgram + L"\\work", L"Host").text, L"127.0.0.3");
@@ -136,8 +133,7 @@ TEST(SettingsRegistryTest, RegistryFileThatIsNoRegularFileOrTooLargeIsReportedAn
     ASSERT_TRUE(app.WaitIdle(20000));
     ASSERT_NE(app.MainDialog(), 0u) << app.Dump();
     TickVerbose(app);  // a change that cannot be stored
-    ASSERT_TRUE(Ok(app.Command("main_dialog", IDC_CLOSE)));
-    EXPECT_EQ(app.WaitExit(), 0);
+    EXPECT_EQ(app.Close(), 0);
     EXPECT_EQ(std::filesystem::symlink_status(app.RegistryFile()).type(), type_before);
     if (std::string(c.name) == "17 MiB") EXPECT_EQ(std::filesystem::file_size(app.RegistryFile()), 17u << 20);
   }
@@ -200,8 +196,7 @@ TEST_F(SettingsDialogBoundsTest, RefusedNamesAndPortsAndRetriesCutTo99) {
   EXPECT_EQ(app.Text(dlg, IDC_HOST_RETRIES), "99");
   ASSERT_TRUE(Ok(app.Command(d, ui::IDCANCEL)));
   ASSERT_TRUE(app.WaitIdle());
-  ASSERT_TRUE(Ok(app.Command("main_dialog", IDC_CLOSE)));
-  ASSERT_EQ(app.WaitExit(), 0);
+  ASSERT_EQ(app.Close(), 0);
   EXPECT_EQ(Stored(app.RegistryFile(), kProgram + L"\\typed", L"Retries").dword, 99u);
   registry::SetFile(app.RegistryFile());
   for (const char* name : {"p0", "p65536"}) {

@@ -156,13 +156,7 @@ bool App::StartConnect(const std::string& host, int port, const std::string& use
   if (!Ok(Command("main_dialog", IDC_CONNECT))) return false;
   unsigned dialog = WaitForModal("DLG_HOST");
   if (dialog == 0) return false;
-  const std::string w = std::to_string(dialog);
-  const std::pair<int, std::string> fields[] = {
-      {106, host}, {108, user}, {109, password}, {110, ""}, {116, std::to_string(port)}};
-  for (const auto& [id, text] : fields) {
-    if (!Ok(Type(w, id, text))) return false;
-  }
-  return Ok(Command(w, ui::IDOK));
+  return SubmitLogon(std::to_string(dialog), {host, port, user, password, ""});
 }
 
 bool App::Connect(const std::string& host, int port, const std::string& user, const std::string& password) {

@@ -36,8 +36,7 @@ TEST(ShellAutoConnectTest, TheOptionOpensTheConnectionDialogAtStart) {
     ASSERT_TRUE(App::Ok(app.Command(std::to_string(host), ui::IDCANCEL)));  // Cancel
     ASSERT_TRUE(app.WaitIdle()) << app.Dump();
     EXPECT_TRUE(app.Enabled(app.MainDialog(), IDC_CONNECT));
-    ASSERT_TRUE(App::Ok(app.Command("main_dialog", IDC_CLOSE)));
-    EXPECT_EQ(app.WaitExit(), 0);
+    EXPECT_EQ(app.Close(), 0);
   }
 }
 
@@ -56,8 +55,7 @@ TEST(ShellAutoConnectTest, AScriptOnTheCommandLineWinsOverTheOption) {
   // The option's Connect would have opened the connection dialog by now.
   EXPECT_EQ(app.WaitForModal("DLG_HOST", 1000), 0u) << app.Dump();
   EXPECT_TRUE(app.Enabled(app.MainDialog(), IDC_CONNECT));
-  ASSERT_TRUE(App::Ok(app.Command("main_dialog", IDC_CLOSE)));
-  EXPECT_EQ(app.WaitExit(), 0);
+  EXPECT_EQ(app.Close(), 0);
 }
 
 }  // namespace

@@ -92,8 +92,7 @@ TEST(ShellBusyTest, ASecondRemoteCommandWhileBusyGetsTheBusyMessageOnly) {
   server.Release("pwd");
   ASSERT_TRUE(app.WaitIdle(10000)) << app.Dump();
   EXPECT_EQ(app.RowCount(dialog, IDC_REMOTE_FILES), 1);
-  ASSERT_TRUE(App::Ok(app.Command("main_dialog", IDC_CLOSE)));
-  EXPECT_EQ(app.WaitExit(), 0);
+  EXPECT_EQ(app.Close(), 0);
   server.WaitDone();
   EXPECT_EQ(server.Failures(), std::vector<std::string>{});
   // Nothing of the refused commands reached the server.

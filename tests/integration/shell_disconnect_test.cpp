@@ -111,8 +111,7 @@ TEST_P(ShellDisconnectTest, CloseWhileConnectedSendsQuitSavesTheOptionsAndExitsW
   ConnectAndCheck();
   ASSERT_TRUE(App::Ok(app_.Command("main_dialog", IDC_TYPE_ASCII)));
   const std::size_t mark = app_.LogLines().size();
-  ASSERT_TRUE(App::Ok(app_.Command("main_dialog", IDC_CLOSE)));
-  EXPECT_EQ(app_.WaitExit(), 0) << app_.Dump();
+  EXPECT_EQ(app_.Close(), 0) << app_.Dump();
   EXPECT_EQ(Count(app_.LogSince(mark), "QUIT"), 1) << app_.Dump();
   std::ifstream in(app_.RegistryFile());
   std::stringstream reg;

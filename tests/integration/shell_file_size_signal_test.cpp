@@ -21,8 +21,7 @@ TEST(FileSizeSignalTest, IsIgnoredByTheProgram) {
     if (line.rfind("SigIgn:", 0) == 0) ignored = std::stoull(line.substr(7), nullptr, 16);
   }
   EXPECT_TRUE(ignored & (1ull << (SIGXFSZ - 1))) << std::hex << ignored;
-  ASSERT_TRUE(shellapp::App::Ok(app.Command("main_dialog", IDC_CLOSE)));
-  EXPECT_EQ(app.WaitExit(), 0);
+  EXPECT_EQ(app.Close(), 0);
 }
 
 }  // namespace

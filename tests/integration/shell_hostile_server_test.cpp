@@ -23,11 +23,6 @@ using ftptest::ScriptedFtpServer;
 using shellapp::App;
 using shellapp::Count;
 
-Dialogue& Login(Dialogue& d) {
-  return d.Reply("220 scripted server").Expect("USER u").Reply("331 Password required.")
-      .Expect("PASS p").Reply("230 Login successful.");
-}
-
 // PWD and the host-type questions of a connection's first listing.
 Dialogue& BeforeFirstList(Dialogue& d) {
   d.Expect("PWD").Reply("257 \"/srv\" is the current directory");
@@ -46,7 +41,7 @@ Dialogue& ActiveList(Dialogue& d, const std::vector<std::string>& lines) {
 
 Dialogue Connected(const std::vector<std::string>& lines) {
   Dialogue d;
-  Login(d);
+  ftptest::AddLogon(d);
   BeforeFirstList(d);
   return ActiveList(d, lines);
 }
@@ -68,7 +63,7 @@ const ClosedCase kClosedCases[] = {
     {"ServiceClosingAtList",
      [] {
        Dialogue d;
-       Login(d);
+       ftptest::AddLogon(d);
        BeforeFirstList(d);
        return d.ExpectMatch("PORT .*").Reply("200 PORT command successful.").Expect("LIST")
            .Reply("421 Service not available, closing control connection.").Drop();
@@ -129,8 +124,7 @@ TEST_P(ServerClosesTest, SessionEndsAsDisconnectAndTheNextConnectWorks) {
   EXPECT_TRUE(app.Enabled(dialog, IDC_DISCONNECT));
   EXPECT_EQ(Count(app.LogSince(mark), "Already connected!"), 0) << app.Dump();
   EXPECT_EQ(app.Text(dialog, IDC_REMOTE_PATH), "/srv");
-  ASSERT_TRUE(App::Ok(app.Command("main_dialog", IDC_CLOSE)));
-  EXPECT_EQ(app.WaitExit(), 0);
+  EXPECT_EQ(app.Close(), 0);
   // The only QUIT goes to the second, living session, as its last command.
   const std::vector<std::string> commands = server.Commands();
   EXPECT_EQ(std::count(commands.begin(), commands.end(), "QUIT"), 1);
@@ -169,7 +163,7 @@ TEST_P(HeldReplyTest, WindowAnswersWithinTwoSeconds) {
   ScriptedFtpServer server;
   server.set_step_timeout_ms(20000);
   Dialogue d;
-  Login(d).Expect("PWD").Gate("pwd");
+  ftptest::AddLogon(d).Expect("PWD").Gate("pwd");
   c.hold(d);
   server.AddSession(d);
   server.Start();
@@ -219,7 +213,7 @@ TEST_P(DelayedListTest, AbortThenTheNextCommandGetsItsOwnReply) {
     return passive ? d.Expect("PASV").Pasv() : d.ExpectMatch("PORT .*").Reply("200 PORT command successful.");
   };
   Dialogue d;
-  Login(d);
+  ftptest::AddLogon(d);
   BeforeFirstList(d);
   data_step(d).Expect("LIST").Reply("150 Here comes the directory listing.");
   if (passive) d.AcceptData(); else d.ConnectData();

@@ -23,17 +23,12 @@ Dialogue Login(int greeting_delay_ms, bool held = false) {
   Dialogue d;
   if (greeting_delay_ms > 0) d.Delay(greeting_delay_ms);
   if (held) d.Gate("greeting");
-  d.Reply("220 scripted server").Expect("USER u").Reply("331 Password required.");
-  d.Expect("PASS p").Reply("230 Login successful.");
-  d.Expect("PWD").Reply("257 \"/srv\" is the current directory");
-  d.Expect("HELP").ReplyLines({"214-The following commands are recognized.", " CWD LIST PASV PWD RETR", "214 Help OK."});
-  d.Expect("SYST").Reply("215 UNIX Type: L8");
+  ftptest::AddLogon(d);
   return d;
 }
 
 Dialogue WithListing(Dialogue d, const std::string& line) {
-  d.Expect("PASV").Pasv().Expect("LIST").Reply("150 Here comes the directory listing.").AcceptData();
-  d.DataSend(line + "\r\n").DataClose().Reply("226 Directory send OK.");
+  ftptest::AddFirstListing(d, "/srv", " CWD LIST PASV PWD RETR", {line});
   return d;
 }
 
@@ -91,10 +86,7 @@ TEST_P(ShellLateAnswerTest, YesAfterDisconnectAndConnectRunsNothingOnTheNewConne
   const std::string connect = client.Request(R"({"op":"bar_button","window":"main_window","command":)" + std::to_string(IDC_CONNECT) + R"(})");
   ASSERT_TRUE(client.Ok(connect)) << connect;
   ASSERT_TRUE(WaitForActive(client, "DLG_HOST")) << app.LogTail();
-  const std::pair<int, std::string> fields[] = {
-      {106, "127.0.0.1"}, {108, "u"}, {109, "p"}, {110, ""}, {116, std::to_string(server.port())}};
-  for (const auto& [id, value] : fields) ASSERT_TRUE(client.Ok(client.Type("active", id, value)));
-  ASSERT_TRUE(client.Ok(client.Command("active", ui::IDOK)));
+  ASSERT_TRUE(client.SubmitLogon("active", {"127.0.0.1", server.port(), "u", "p", ""}));
   // Yes while the new Connect runs (the slow server has not even greeted).
   ASSERT_EQ(app.ActiveText(), "Receive the directory and its contents?");
   if (c.held) ASSERT_TRUE(server.WaitGate("greeting")) << app.LogTail();
@@ -115,8 +107,7 @@ TEST_P(ShellLateAnswerTest, YesAfterDisconnectAndConnectRunsNothingOnTheNewConne
   EXPECT_EQ(app.FindLogHolding("directories created"), -1) << "a tree receive ran\n" << app.LogTail();
   EXPECT_TRUE(app.Enabled(IDC_DISCONNECT));
   EXPECT_FALSE(app.Enabled(IDC_CONNECT));
-  ASSERT_TRUE(app.Command(IDC_CLOSE));
-  EXPECT_EQ(client.WaitExit(), 0);
+  EXPECT_EQ(client.Close(), 0);
   ASSERT_TRUE(server.WaitDone());
   const std::vector<std::string> commands = server.Commands();
   // Session 1: login, the listing, QUIT; session 2 the same: nothing more.

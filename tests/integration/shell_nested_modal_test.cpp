@@ -76,8 +76,7 @@ TEST_P(ShellNestedModalTest, EndsTheConnectAndTheProgramAnswers) {
   ASSERT_NE(again, 0u) << app.Dump();
   ASSERT_TRUE(App::Ok(app.Command(std::to_string(again), ui::IDCANCEL)));
   ASSERT_TRUE(app.WaitIdle());
-  ASSERT_TRUE(App::Ok(app.Command("main_dialog", IDC_CLOSE)));
-  EXPECT_EQ(app.WaitExit(), 0) << app.Dump();
+  EXPECT_EQ(app.Close(), 0) << app.Dump();
 }
 
 INSTANTIATE_TEST_SUITE_P(

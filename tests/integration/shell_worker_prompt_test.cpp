@@ -54,13 +54,8 @@ class ShellWorkerPromptTest : public ::testing::TestWithParam<PromptCase> {
 TEST_P(ShellWorkerPromptTest, OptionsOverTheWorkersPromptStaysOpenWithItsInput) {
   const PromptCase& c = GetParam();
   Dialogue d;
-  d.Reply("220 scripted server").Expect("USER u").Reply("331 Password required.");
-  d.Expect("PASS p").Reply("230 Login successful.");
-  d.Expect("PWD").Reply("257 \"/srv\" is the current directory");
-  d.Expect("HELP").ReplyLines({"214-The following commands are recognized.", " LIST PASV PWD RETR", "214 Help OK."});
-  d.Expect("SYST").Reply("215 UNIX Type: L8");
-  d.Expect("PASV").Pasv().Expect("LIST").Reply("150 Here comes the directory listing.").AcceptData();
-  d.DataSend(ftptest::UnixFile("a.txt", 5) + "\r\n").DataClose().Reply("226 Directory send OK.");
+  ftptest::AddLogon(d);
+  ftptest::AddFirstListing(d, "/srv", " LIST PASV PWD RETR", {ftptest::UnixFile("a.txt", 5)});
   if (!c.abort) {
     d.Expect("TYPE I").Reply("200 Binary.");
     ftptest::AddRetr(d, "a.txt", "hello");
@@ -97,8 +92,7 @@ TEST_P(ShellWorkerPromptTest, OptionsOverTheWorkersPromptStaysOpenWithItsInput) 
   if (!c.abort) {
     EXPECT_EQ(opsint::ReadBytes(app.Device() / "b.txt"), "hello");
   }
-  ASSERT_TRUE(app.Command(IDC_CLOSE));
-  ASSERT_EQ(client.WaitExit(), 0);
+  ASSERT_EQ(client.Close(), 0);
   registry::SetFile(client.RegistryFile());
   registry::Value flags;
   ASSERT_EQ(registry::QueryValue(L"Software\\Brenlow\\Corvane", L"UserFlags", &flags), registry::ERROR_SUCCESS);

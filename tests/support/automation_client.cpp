@@ -1,6 +1,8 @@
 // The end-to-end test client of the automation channel.
 #include "automation_client.h"
 
+#include "platform/ui/messages.h"
+#include "resources/ids.h"
 #include "support/child_process.h"
 
 #include <fcntl.h>
@@ -230,6 +232,22 @@ int AutomationClient::WaitExit(int timeout_ms) {
   }
   Disconnect();
   return exit_code_;
+}
+
+bool AutomationClient::SubmitLogon(const std::string& window, const Logon& logon) {
+  std::vector<std::pair<int, std::string>> fields = {
+      {IDC_HOST_HOST, logon.host}, {IDC_HOST_UID, logon.user}, {IDC_HOST_PWD, logon.password}};
+  if (logon.dir) fields.emplace_back(IDC_HOST_DIR, *logon.dir);
+  fields.emplace_back(IDC_HOST_PORT, std::to_string(logon.port));
+  for (const auto& [id, text] : fields) {
+    if (!Ok(Type(window, id, text))) return false;
+  }
+  return Ok(Command(window, ui::IDOK));
+}
+
+int AutomationClient::Close(int timeout_ms) {
+  if (!Ok(Command("main_dialog", IDC_CLOSE))) return kCloseRefused;
+  return WaitExit(timeout_ms);
 }
 
 std::string AutomationClient::Stdout() const { return ReadAll(dir_ / "stdout.txt"); }

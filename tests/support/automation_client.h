@@ -66,6 +66,18 @@ class AutomationClient {
   // window: "main_window", "main_dialog", "active" or a handle in decimal.
   static std::string WindowArg(const std::string& window);
 
+  // What a test types into the connection dialog to log on.
+  struct Logon {
+    std::string host = "127.0.0.1";
+    int port = 21;
+    std::string user, password;
+    std::optional<std::string> dir;  // the initial directory; untouched when absent
+  };
+  // Types the logon into the connection dialog window (host, user, password,
+  // directory, port, as a user would) and presses OK; false when any of it is
+  // refused. Does not wait for the login.
+  bool SubmitLogon(const std::string& window, const Logon& logon);
+
   // Events.
   std::vector<std::string> LogLines();
   std::vector<std::string> Events();
@@ -77,6 +89,10 @@ class AutomationClient {
   // Waits for the program to end and returns its exit code (128 + signal for a
   // signal); -1 when it is still running after timeout_ms (it is then killed).
   int WaitExit(int timeout_ms = 10000);
+  // The end of a session: the main dialog's Close, then WaitExit's result;
+  // kCloseRefused when the Close was not taken (the program is left running).
+  static constexpr int kCloseRefused = -2;
+  int Close(int timeout_ms = 10000);
   bool Running();
   // Sends a signal to the running program; false when none runs.
   bool Signal(int sig);
