@@ -24,6 +24,7 @@
 #include "platform/ui/ui.h"
 #include "resources/ids.h"
 #include "state/app.h"
+#include "state/program_options.h"
 #include "state/session_profile.h"
 
 namespace opstest {
@@ -99,6 +100,17 @@ TEST_F(WholeFilesTest, AnExistingFileIsReplacedOnlyByAWholeCopy) {
     // The re-listed local side shows the one file.
     EXPECT_EQ(ui::ListViewCount(main_dialog, IDC_LOCAL_FILES), 1);
   }
+}
+
+// Ask When a File Exists with nobody to answer (no display, no automation
+// channel): the file is replaced as with the option off, and no question or
+// extra command comes first.
+TEST_F(WholeFilesTest, WithNobodyToAskAnExistingFileIsStillReplaced) {
+  program_options.ask_when_exists = 1;
+  WriteFile("a.txt", "OLD old old");
+  ReceiveA([](Dialogue& d) { AddRetr(d, "a.txt", "NEW"); });
+  EXPECT_EQ(ReadFile("a.txt"), "NEW");
+  EXPECT_EQ(transfer_totals.files, 1);
 }
 
 // A file that cannot be written (read-only) keeps its contents and is not

@@ -1,5 +1,5 @@
 // Loading and saving the program options: defaults, the packed flags, the
-// transfer-type text and the transmission size.
+// transfer-type text, the transmission size and "AskWhenExists".
 #include <string>
 
 #include "settings_fixture.h"
@@ -147,6 +147,35 @@ TEST_F(ProgramOptionsTest, SaveWritesTextsNumbersAndOnlyFullySetFlags) {
   LoadOptions();
   EXPECT_EQ(program_options.confirm_delete, 0);
   EXPECT_EQ(program_options.bell, 1);
+}
+
+// "AskWhenExists" is off on a first run and not written until it is switched
+// on; from then on it is kept, off again included. A UserFlags value knows
+// nothing of it.
+TEST_F(ProgramOptionsTest, AskWhenExistsIsStoredOnlyOnceSwitchedOn) {
+  LoadOptions();
+  EXPECT_EQ(program_options.ask_when_exists, 0);
+  SaveOptions();
+  ReloadRegistry();
+  registry::Value v;
+  EXPECT_NE(registry::QueryValue(kKey, L"AskWhenExists", &v), registry::ERROR_SUCCESS);
+
+  program_options.ask_when_exists = 1;
+  SaveOptions();
+  ReloadRegistry();
+  EXPECT_EQ(StoredDword(L"AskWhenExists"), 1u);
+  EXPECT_EQ(StoredDword(L"UserFlags"), 160u);
+  LoadOptions();
+  EXPECT_EQ(program_options.ask_when_exists, 1);
+
+  program_options.ask_when_exists = 0;
+  SaveOptions();
+  ReloadRegistry();
+  EXPECT_EQ(StoredDword(L"AskWhenExists"), 0u);
+  // Any other stored number counts as on.
+  registry::SetDword(kKey, L"AskWhenExists", 7);
+  LoadOptions();
+  EXPECT_EQ(program_options.ask_when_exists, 1);
 }
 
 }  // namespace
