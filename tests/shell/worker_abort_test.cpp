@@ -152,7 +152,9 @@ TEST_F(WorkerTest, AbortDuringAReceiveReadsTheAbortReplyAndShowsThePartialFile) 
                         .Expect("RETR big.bin")
                         .Reply("150 here it comes")
                         .AcceptData()
-                        .DataSend(std::string(40, 'x'), 2, 100)
+                        .DataSend(std::string(4, 'x'), 2, 10)
+                        .Gate("flowing")
+                        .DataSend(std::string(36, 'x'), 2, 10)
                         .DataClose()
                         .Reply("426 transfer aborted")
                         .Expect("NOOP")
@@ -167,10 +169,17 @@ TEST_F(WorkerTest, AbortDuringAReceiveReadsTheAbortReplyAndShowsThePartialFile) 
         EndWorker();
       },
       dialog_, ui::MakeWParam(IDC_RECEIVE, 0)));
-  // The received-byte count shows once data is flowing into the open file.
+  // The received-byte count shows once data is flowing into the open file;
+  // the server holds the rest until the abort has begun (the abort then reads
+  // the server's answer).
+  ASSERT_TRUE(server.WaitGate("flowing"));
   ASSERT_TRUE(WaitUntil([&] { return !ui::GetDlgItemText(dialog_, IDC_RECEIVED_BYTES).empty(); })) << DumpLog();
-  std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  std::thread release([this, &server] {
+    WaitUntil([this] { return CountLog(L"Aborting Remote thread\n") > 0; }, 10000);
+    server.Release("flowing");
+  });
   AbortRemoteOperation(dialog_);
+  release.join();
   EXPECT_EQ(data_skt, -1);
   EXPECT_FALSE(recv_file_open);
   EXPECT_EQ(CountLog(L"Waiting for Abort Response message. (550)\n"), 1) << DumpLog();
