@@ -1,7 +1,8 @@
-// Resumed transfers against pyftpdlib: a 200 MiB receive and a 200 MiB send cut
-// by the server at 40%, then resumed through the File Exists question. The
-// files end byte-identical (SHA-256) and the second transfer moves only the
-// missing bytes, as the server counts them.
+// Resumed transfers against real servers. pyftpdlib: a 200 MiB receive and a
+// 200 MiB send cut by the server at 40%, then resumed through the File Exists
+// question; the files end byte-identical (SHA-256) and the second transfer
+// moves only the missing bytes, as the server counts them. pyftpdlib and
+// vsftpd: a 40% prefix on either side resumed the same way.
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 #include <stdlib.h>
@@ -11,7 +12,6 @@
 #include <iostream>
 #include <memory>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,12 +30,13 @@ constexpr std::uint64_t kCut = kSize * 2 / 5;  // the server stops at 40%
 constexpr std::uint64_t kSecondLimit = 130ull << 20;
 constexpr int kTransferMs = 240000;
 
-// 200 MiB of pseudo-random bytes, written in pieces.
-void WriteBigFile(const fs::path& p) {
+// size bytes (a multiple of 1 MiB) of pseudo-random bytes, written in pieces;
+// the same seed gives the same bytes, so a shorter file is a prefix.
+void WriteBigFile(const fs::path& p, std::uint64_t size = kSize) {
   std::ofstream out(p, std::ios::binary);
   std::mt19937_64 random(20270104);
   std::vector<std::uint64_t> piece(1 << 17);
-  for (std::uint64_t done = 0; done < kSize; done += piece.size() * 8) {
+  for (std::uint64_t done = 0; done < size; done += piece.size() * 8) {
     for (auto& word : piece) word = random();
     out.write(reinterpret_cast<const char*>(piece.data()), static_cast<std::streamsize>(piece.size() * 8));
   }
@@ -178,6 +179,79 @@ TEST_F(ResumeTest, SendCutAtFortyPercentThenResumed) {
   fs::remove(local);
   fs::remove(remote);
 }
+
+// A 40% prefix already at the target, resumed against each server: REST as
+// the server takes it, the 150 reply's size as it announces it after REST.
+class ResumePrefixTest : public ::testing::TestWithParam<std::string> {
+ protected:
+  static constexpr std::uint64_t kWhole = 8ull << 20;
+  static constexpr std::uint64_t kPart = 3ull << 20;
+
+  void SetUp() override {
+    std::string why;
+    server_ = GetParam() == "vsftpd" ? ftptest::StartVsftpd(&why) : ftptest::StartPyftpdlib(&why);
+    if (!server_) GTEST_SKIP() << why;
+  }
+  void StartAndConnect() {
+    ASSERT_TRUE(app_.Start());
+    ASSERT_TRUE(app_.SetOptions({kPassiveMode, kAskWhenExists}));
+    ASSERT_TRUE(app_.Connect(server_->port, server_->user, server_->password, server_->upload_dir))
+        << app_.LogTail();
+  }
+  void Resume(int list, int command, const std::string& question) {
+    ASSERT_TRUE(app_.SelectNames(list, {"f.bin"}));
+    ASSERT_TRUE(app_.Command(command));
+    bool modal = false;
+    ASSERT_TRUE(app_.WaitIdle(10000, &modal));
+    ASSERT_TRUE(modal) << app_.LogTail();
+    EXPECT_EQ(app_.ActiveText(), question);
+    ASSERT_TRUE(corvane_test::AutomationClient::Ok(app_.client.Command("active", IDC_EXISTS_RESUME)));
+    ASSERT_TRUE(app_.WaitIdle(60000, &modal));
+    ASSERT_FALSE(modal) << app_.ActiveText();
+    EXPECT_TRUE(app_.Logged("Resuming f.bin at byte " + std::to_string(kPart) + " of " + std::to_string(kWhole)))
+        << app_.LogTail();
+  }
+  // The transfer's statistics line counts only the bytes after the prefix.
+  bool MovedOnlyTheRest(const std::string& verb) {
+    return app_.FindLogHolding(std::to_string(kWhole - kPart) + " bytes " + verb + " in ") >= 0;
+  }
+
+  std::unique_ptr<ftptest::RealServer> server_;
+  App app_;
+};
+
+TEST_P(ResumePrefixTest, ReceiveGoesOnFromTheLocalPrefix) {
+  const fs::path source = server_->upload_host_dir / "f.bin";
+  const fs::path local = app_.Device() / "f.bin";
+  WriteBigFile(source, kWhole);
+  WriteBigFile(local, kPart);
+  StartAndConnect();
+  Resume(IDC_REMOTE_FILES, IDC_RECEIVE,
+         "f.bin already exists on the device (" + std::to_string(kPart) + " bytes; the server's file has " +
+             std::to_string(kWhole) + " bytes).");
+  ASSERT_EQ(fs::file_size(local), kWhole) << app_.LogTail();
+  EXPECT_EQ(Sha256(local), Sha256(source));
+  EXPECT_TRUE(MovedOnlyTheRest("received")) << app_.LogTail();
+}
+
+TEST_P(ResumePrefixTest, SendGoesOnFromTheRemotePrefix) {
+  const fs::path local = app_.Device() / "f.bin";
+  const fs::path remote = server_->upload_host_dir / "f.bin";
+  WriteBigFile(local, kWhole);
+  WriteBigFile(remote, kPart);
+  // The server's own user writes to it (vsftpd's anonymous "ftp").
+  fs::permissions(remote, fs::perms::others_write | fs::perms::group_write, fs::perm_options::add);
+  StartAndConnect();
+  Resume(IDC_LOCAL_FILES, IDC_SEND,
+         "f.bin already exists on the server (" + std::to_string(kPart) + " bytes; the device's file has " +
+             std::to_string(kWhole) + " bytes).");
+  ASSERT_EQ(fs::file_size(remote), kWhole) << app_.LogTail();
+  EXPECT_EQ(Sha256(remote), Sha256(local));
+  EXPECT_TRUE(MovedOnlyTheRest("transmitted")) << app_.LogTail();
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, ResumePrefixTest, ::testing::Values("pyftpdlib", "vsftpd"),
+                         [](const auto& info) { return info.param; });
 
 }  // namespace
 }  // namespace opsint
