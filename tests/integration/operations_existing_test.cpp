@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "operations_app.h"
@@ -268,6 +269,40 @@ TEST_F(ExistingFileOnceTest, ResumeThatTheServerIgnoredLeavesThePrefix) {
   EXPECT_TRUE(app_.Logged("a.txt has 14 bytes after resuming, the server's file 11: receive failed"))
       << app_.LogTail();
   EXPECT_EQ(ReadBytes(app_.Device() / "a.txt"), kPrefix);
+}
+
+// Abort in the middle of a resumed receive: the file is the prefix it had plus
+// what arrived since, a valid start of the server's file to resume from again.
+TEST_F(ExistingFileOnceTest, AbortDuringAResumedReceiveLeavesAValidPrefix) {
+  WriteBytes(app_.Device() / "a.txt", kPrefix);
+  Dialogue d = ConnectDialogue({UnixFile("a.txt", 11)});
+  d.Expect("TYPE I").Reply("200 Switching to Binary mode.");
+  d.Expect("SIZE a.txt").Reply("213 11");
+  d.Expect("PASV").Pasv().Expect("REST 3").Reply("350 Restarting at 3.");
+  d.Expect("RETR a.txt").Reply("150 Opening BINARY mode data connection.");
+  d.AcceptData().DataSend("lo w").Gate("held").Reply("426 Connection closed; transfer aborted.");
+  StartAndConnect(d.AwaitClose());
+  ASSERT_TRUE(app_.SelectNames(IDC_REMOTE_FILES, {"a.txt"}));
+  ASSERT_TRUE(app_.Command(IDC_RECEIVE));
+  ExpectQuestion("a.txt already exists on the device (3 bytes; the server's file has 11 bytes).", true);
+  Press(IDC_EXISTS_RESUME);
+  ASSERT_TRUE(server_.WaitGate("held"));
+  // The abort waits for the server's reply, which the gate holds until then.
+  std::thread abort([this] {
+    corvane_test::AutomationClient::Ok(
+        app_.client.Request(R"({"op":"bar_button","window":"main_window","command":)" + std::to_string(IDC_ABORT) + "}"));
+  });
+  const bool waiting = app_.client.WaitForLog("Waiting for Abort Response message. (550)");
+  server_.Release("held");
+  abort.join();
+  ASSERT_TRUE(waiting) << app_.LogTail();
+  ASSERT_TRUE(app_.client.WaitForLog("Remote Operation Aborted\n")) << app_.LogTail();
+  bool modal = true;
+  ASSERT_TRUE(app_.WaitIdle(10000, &modal));
+  EXPECT_FALSE(modal);
+  const std::string now = ReadBytes(app_.Device() / "a.txt");
+  EXPECT_GE(now.size(), kPrefix.size());
+  EXPECT_EQ(now, kWhole.substr(0, now.size()));
 }
 
 }  // namespace
