@@ -35,6 +35,7 @@
 #include "shell/abort.h"
 #include "state/program_options.h"
 #include "state/session_profile.h"
+#include "support/loopback_address.h"
 #include "support/real_servers.h"
 #include "support/test_certificates.h"
 
@@ -101,6 +102,7 @@ void WriteRandomFile(const fs::path& file, std::size_t size, unsigned seed) {
 struct Certificates {
   fs::path dir;
   fs::path server_pem;
+  std::string address;  // this process's own loopback address, named in the certificate too
   std::string why;
 };
 
@@ -110,8 +112,9 @@ const Certificates& TestCertificates() {
     c.dir = fs::temp_directory_path() / ("corvane-ftps-certs-" + std::to_string(getpid()));
     fs::create_directories(c.dir);
     ftptest::TestAuthority ca;
+    c.address = ftptest::OwnLoopbackAddress();
     if (ftptest::MakeAuthority(c.dir, &ca, &c.why) &&
-        ftptest::MakeServerCertificate(c.dir, "localhost", "DNS:localhost,IP:127.0.0.1", &ca,
+        ftptest::MakeServerCertificate(c.dir, "localhost", "DNS:localhost,IP:127.0.0.1,IP:" + c.address, &ca,
                                        &c.server_pem, &c.why)) {
       setenv("SSL_CERT_FILE", ca.cert.c_str(), 1);
     }
@@ -143,8 +146,9 @@ class FtpsRealServerTest : public ::testing::TestWithParam<Case> {
                           .find("Abort") != std::string::npos;
     ftptest::ServerTls tls{certs.server_pem, GetParam().implicit, slow ? 16u << 20 : 0u};
     std::string why;
-    server_ = GetParam().server == "vsftpd" ? ftptest::StartVsftpd(&why, &tls)
-                                            : ftptest::StartPyftpdlib(&why, &tls);
+    const std::string address = OwnAddress() ? certs.address : "127.0.0.1";
+    server_ = GetParam().server == "vsftpd" ? ftptest::StartVsftpd(&why, &tls, address)
+                                            : ftptest::StartPyftpdlib(&why, &tls, address);
     if (!server_) GTEST_SKIP() << why;
 
     root_ = fs::temp_directory_path() / ("corvane-ftpsint-" + std::to_string(getpid()));
@@ -155,7 +159,7 @@ class FtpsRealServerTest : public ::testing::TestWithParam<Case> {
     files::SetRoot(root_);
 
     session_profile = SessionProfile{};
-    session_profile.Host = L"127.0.0.1";
+    session_profile.Host = text::Widen(server_->address);
     session_profile.FtpPort = server_->port;
     session_profile.Uid = text::Widen(server_->user);
     session_profile.Pwd = text::Widen(server_->password);
@@ -181,8 +185,12 @@ class FtpsRealServerTest : public ::testing::TestWithParam<Case> {
     fs::remove_all(root_, ignored);
   }
 
+  // The server lives on a loopback address of its own: a data connection
+  // another test's server makes late cannot reach this test's transfers.
+  virtual bool OwnAddress() const { return true; }
+
   void Login() {
-    ctrl_skt = DoConnect(L"127.0.0.1");
+    ctrl_skt = DoConnect(text::Widen(server_->address));
     ASSERT_NE(ctrl_skt, -1) << TlsLogKeeper::Tail();
     ASSERT_TRUE(net::IsTls(ctrl_skt));
     if (server_->upload_dir != "/") {
@@ -337,7 +345,11 @@ class RecordingRelay {
   std::string sent_;
 };
 
-class FtpsWireTest : public FtpsRealServerTest {};
+class FtpsWireTest : public FtpsRealServerTest {
+ protected:
+  // The relay stands on 127.0.0.1 and passes on to the server there.
+  bool OwnAddress() const override { return false; }
+};
 
 // The control connection as seen on the wire: with TLS the logon cannot be
 // read there; without it, the same relay shows it (so the capture works).

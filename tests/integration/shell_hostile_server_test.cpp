@@ -14,6 +14,7 @@
 #include "resources/ids.h"
 #include "shell_app.h"
 #include "support/listing_dialogue.h"
+#include "support/loopback_address.h"
 #include "support/scripted_ftp_server.h"
 
 namespace {
@@ -96,7 +97,7 @@ class ServerClosesTest : public ::testing::TestWithParam<ClosedCase> {};
 
 TEST_P(ServerClosesTest, SessionEndsAsDisconnectAndTheNextConnectWorks) {
   const ClosedCase& c = GetParam();
-  ScriptedFtpServer server;
+  ScriptedFtpServer server(ftptest::OwnLoopbackAddress());
   server.AddSession(c.dialogue());
   server.AddSession(Connected({}).AwaitClose());
   server.Start();
@@ -105,7 +106,7 @@ TEST_P(ServerClosesTest, SessionEndsAsDisconnectAndTheNextConnectWorks) {
   ASSERT_TRUE(app.StartWith()) << app.Dump();
   const unsigned dialog = app.MainDialog();
   const unsigned window = app.MainWindow();
-  ASSERT_TRUE(app.Connect("127.0.0.1", server.port(), "u", "p")) << app.Dump();
+  ASSERT_TRUE(app.Connect(server.address(), server.port(), "u", "p")) << app.Dump();
   if (c.act) ASSERT_TRUE(c.act(app)) << app.Dump();
   ASSERT_TRUE(app.WaitIdle()) << app.Dump();
 
@@ -119,8 +120,8 @@ TEST_P(ServerClosesTest, SessionEndsAsDisconnectAndTheNextConnectWorks) {
   EXPECT_EQ(app.Text(dialog, IDC_REMOTE_PATH), "");
 
   const std::size_t mark = app.LogLines().size();
-  ASSERT_TRUE(app.Connect("127.0.0.1", server.port(), "u", "p")) << app.Dump();
-  EXPECT_EQ(app.Title(window), "127.0.0.1") << app.Dump();
+  ASSERT_TRUE(app.Connect(server.address(), server.port(), "u", "p")) << app.Dump();
+  EXPECT_EQ(app.Title(window), server.address()) << app.Dump();
   EXPECT_TRUE(app.Enabled(dialog, IDC_DISCONNECT));
   EXPECT_EQ(Count(app.LogSince(mark), "Already connected!"), 0) << app.Dump();
   EXPECT_EQ(app.Text(dialog, IDC_REMOTE_PATH), "/srv");
@@ -160,7 +161,7 @@ class HeldReplyTest : public ::testing::TestWithParam<HoldCase> {};
 
 TEST_P(HeldReplyTest, WindowAnswersWithinTwoSeconds) {
   const HoldCase& c = GetParam();
-  ScriptedFtpServer server;
+  ScriptedFtpServer server(ftptest::OwnLoopbackAddress());
   server.set_step_timeout_ms(20000);
   Dialogue d;
   ftptest::AddLogon(d).Expect("PWD").Gate("pwd");
@@ -170,7 +171,7 @@ TEST_P(HeldReplyTest, WindowAnswersWithinTwoSeconds) {
   App app;
   ASSERT_TRUE(app.StartWith()) << app.Dump();
   const unsigned dialog = app.MainDialog();
-  ASSERT_TRUE(app.StartConnect("127.0.0.1", server.port(), "u", "p")) << app.Dump();
+  ASSERT_TRUE(app.StartConnect(server.address(), server.port(), "u", "p")) << app.Dump();
   // The worker has sent PWD and waits for its reply.
   ASSERT_TRUE(server.WaitGate("pwd")) << app.Dump();
   server.Release("pwd");
@@ -221,7 +222,7 @@ TEST_P(DelayedListTest, AbortThenTheNextCommandGetsItsOwnReply) {
   d.Expect("CWD ..").Reply("250 Directory successfully changed.").Expect("PWD").Reply("257 \"/\" is the current directory");
   data_step(d).Expect("LIST").Gate("list").ReplyLines({"150 Here comes the directory listing.", "226 Directory send OK."});
   d.Gate("sent").Expect("QUIT").Reply("221 Goodbye.");
-  ScriptedFtpServer server;
+  ScriptedFtpServer server(ftptest::OwnLoopbackAddress());
   server.set_step_timeout_ms(20000);
   server.AddSession(d);
   server.Start();
@@ -230,7 +231,7 @@ TEST_P(DelayedListTest, AbortThenTheNextCommandGetsItsOwnReply) {
                                     : std::vector<std::string>{}))
       << app.Dump();
   const unsigned dialog = app.MainDialog();
-  ASSERT_TRUE(app.Connect("127.0.0.1", server.port(), "u", "p")) << app.Dump();
+  ASSERT_TRUE(app.Connect(server.address(), server.port(), "u", "p")) << app.Dump();
   ASSERT_TRUE(App::Ok(app.Request(R"({"op":"select","window":"main_dialog","id":)" + std::to_string(IDC_REMOTE_DIRS) + R"(,"items":[0]})")));
   ASSERT_TRUE(App::Ok(app.Command("main_dialog", IDC_REMOTE_CHDIR)));
   ASSERT_TRUE(server.WaitGate("list")) << app.Dump();

@@ -52,7 +52,7 @@ pid_t Spawn(const std::vector<std::string>& argv, int stdout_fd, const fs::path&
   return pid;
 }
 
-// The loopback address of the family asked for (127.0.0.1 unless "::1") and a port.
+// The loopback address asked for ("::1", or an IPv4 one such as 127.0.0.1) and a port.
 struct Loopback {
   sockaddr_storage sa{};
   socklen_t len = 0;
@@ -66,7 +66,7 @@ struct Loopback {
     } else {
       auto* v4 = reinterpret_cast<sockaddr_in*>(&sa);
       v4->sin_family = AF_INET;
-      v4->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      if (inet_pton(AF_INET, address.c_str(), &v4->sin_addr) != 1) v4->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
       v4->sin_port = htons(port);
       len = sizeof *v4;
     }
@@ -306,7 +306,7 @@ std::unique_ptr<RealServer> StartVsftpd(std::string* why, const ServerTls* tls,
       if (address == "::1")
         out << "listen=NO\nlisten_ipv6=YES\nlisten_address6=::1\n";
       else
-        out << "listen=YES\nlisten_ipv6=NO\nlisten_address=127.0.0.1\n";
+        out << "listen=YES\nlisten_ipv6=NO\nlisten_address=" << address << "\n";
       out
           << "listen_port=" << server->port << "\n"
           << "background=NO\n"

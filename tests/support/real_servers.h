@@ -33,7 +33,7 @@ struct RealServer {
   ~RealServer();  // kills the server process by its PID and waits for it
 
   std::string name;        // "pyftpdlib" or "vsftpd"
-  std::string address;     // where it listens: "127.0.0.1" or "::1"
+  std::string address;     // where it listens: an IPv4 loopback address or "::1"
   std::uint16_t port = 0;
   std::string user;
   std::string password;
@@ -55,8 +55,10 @@ struct ServerTls {
 };
 
 // nullptr with the reason in *why when the server cannot be started (binary or
-// module missing, not root for vsftpd, no answer within 10 s). address is
-// "127.0.0.1" or "::1" (IPv6; see LoopbackV6Available).
+// module missing, not root for vsftpd, no answer within 10 s). address is an
+// IPv4 loopback address (one of its own from OwnLoopbackAddress keeps a late
+// data connection of another test's server out of its transfers; active-mode
+// data connections come from it) or "::1" (IPv6; see LoopbackV6Available).
 std::unique_ptr<RealServer> StartPyftpdlib(std::string* why, const ServerTls* tls = nullptr,
                                            const std::string& address = "127.0.0.1");
 std::unique_ptr<RealServer> StartVsftpd(std::string* why, const ServerTls* tls = nullptr,

@@ -224,6 +224,10 @@ ScriptedFtpServer::ScriptedFtpServer(const std::string& address) : address_(addr
 
 ScriptedFtpServer::~ScriptedFtpServer() { Stop(); }
 
+std::string ScriptedFtpServer::OwnIpv4() const {
+  return address_.find(':') == std::string::npos ? address_ : std::string("127.0.0.1");
+}
+
 void ScriptedFtpServer::AddSession(Dialogue dialogue) { sessions_.push_back(std::move(dialogue)); }
 
 void ScriptedFtpServer::Start() {
@@ -434,9 +438,9 @@ void ScriptedFtpServer::Play(int control, const Dialogue& dialogue) {
       case Step::Kind::Pasv: {
         if (pasv_listener_ >= 0) close(pasv_listener_);
         std::uint16_t p = 0;
-        pasv_listener_ = ListenOn("127.0.0.1", &p);
+        pasv_listener_ = ListenOn(OwnIpv4(), &p);
         if (pasv_listener_ < 0) Fail("cannot listen for a passive data connection: " + std::string(std::strerror(errno)));
-        std::uint32_t shown = ParseAddress(step.text.empty() ? "127.0.0.1" : step.text);
+        std::uint32_t shown = ParseAddress(step.text.empty() ? OwnIpv4() : step.text);
         std::ostringstream reply;
         reply << "227 Entering Passive Mode (" << (shown >> 24) << ',' << ((shown >> 16) & 255) << ','
               << ((shown >> 8) & 255) << ',' << (shown & 255) << ',' << (p >> 8) << ',' << (p & 255)
@@ -475,7 +479,7 @@ void ScriptedFtpServer::Play(int control, const Dialogue& dialogue) {
         CloseData();
         Endpoint to = MakeEndpoint(port_host_, port_port_);
         const bool v6 = to.sa.ss_family == AF_INET6;
-        Endpoint from = MakeEndpoint(step.text.empty() ? (v6 ? "::1" : "127.0.0.1") : step.text, 0);
+        Endpoint from = MakeEndpoint(step.text.empty() ? (v6 ? "::1" : OwnIpv4()) : step.text, 0);
         data_ = socket(from.sa.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
         bind(data_, from.get(), from.len);
         if (port_port_ == 0 || connect(data_, to.get(), to.len) != 0) {

@@ -37,8 +37,14 @@
 //
 // Active mode: an Expect that receives a "PORT h1,h2,h3,h4,p1,p2" or an
 // "EPRT |2|::1|port|" command remembers the address; ConnectData connects to it
-// (from the source address given, by default 127.0.0.1 or ::1 as the address's
-// family wants, e.g. 127.0.0.9 to play a stranger).
+// (from the source address given, by default the server's own address, or ::1
+// for an EPRT address of IPv6; e.g. 127.0.0.9 to play a stranger).
+//
+// A server made with an address of its own (OwnLoopbackAddress in
+// loopback_address.h) keeps the data connections that another test's server
+// makes late out of its client's transfers: the client takes an active-mode
+// data connection only from its server's address, and passive ports of other
+// servers lie on other addresses.
 //
 // IPv6: a server made with "::1" listens there; Epsv answers EPSV with
 // "229 Entering Extended Passive Mode (|||port|)" and listens on the server's
@@ -63,7 +69,7 @@ struct Step {
     Send,          // text: raw bytes on the control connection
     Delay,         // ms
     Drop,          // closes the control connection; the session ends
-    Pasv,          // text: announced address ("" = 127.0.0.1); listens on 127.0.0.1
+    Pasv,          // text: announced address ("" = where it listens); listens on the server's IPv4 address
     Epsv,          // 229 with the port; listens on the server's address
     AcceptData,    // accepts the client's passive data connection
     ConnectData,   // text: source address; connects to the last PORT or EPRT address
@@ -92,14 +98,16 @@ class Dialogue {
   Dialogue& Send(std::string bytes);
   Dialogue& Delay(int ms);
   Dialogue& Drop();
-  // Opens a listener on 127.0.0.1 and replies "227 Entering Passive Mode
-  // (a,b,c,d,p1,p2)." with the announced address (dotted; default 127.0.0.1).
+  // Opens a listener on the server's address (127.0.0.1 for a server on ::1)
+  // and replies "227 Entering Passive Mode (a,b,c,d,p1,p2)." with the announced
+  // address (dotted; by default the one it listens on).
   Dialogue& Pasv(std::string announced_address = "");
   // Opens a listener on the server's own address (either family) and replies
   // "229 Entering Extended Passive Mode (|||port|)".
   Dialogue& Epsv();
   Dialogue& AcceptData();
-  // Empty: 127.0.0.1, or ::1 for an EPRT address of IPv6.
+  // Empty: the server's address (127.0.0.1 for a server on ::1), or ::1 for
+  // an EPRT address of IPv6.
   Dialogue& ConnectData(std::string source_address = "");
   // Sends bytes on the data connection; with chunk > 0 in pieces of chunk bytes
   // with pause_ms between them.
@@ -132,6 +140,7 @@ class ScriptedFtpServer {
   ScriptedFtpServer(const ScriptedFtpServer&) = delete;
   ScriptedFtpServer& operator=(const ScriptedFtpServer&) = delete;
 
+  const std::string& address() const { return address_; }
   std::uint16_t port() const { return port_; }
   void AddSession(Dialogue dialogue);
   void set_step_timeout_ms(int ms) { step_timeout_ms_ = ms; }
@@ -164,6 +173,8 @@ class ScriptedFtpServer {
   bool ReadCommand(int control, std::string* line, int timeout_ms);
   void Fail(std::string text);
   void CloseData();
+  // The server's address when it is IPv4, else 127.0.0.1.
+  std::string OwnIpv4() const;
 
   std::string address_;
   int listener_ = -1;
