@@ -21,8 +21,12 @@ class HostDialogTest : public DialogTest {
     connected = false;
     ctrl_skt = -1;
   }
+  // The dialog's result, once what its end left queued on this thread (the
+  // store of the session Connect took) has run.
   ui::LResult RunHost(const std::function<void(ui::Hwnd)>& body) {
-    return RunOnThread("DLG_HOST", [] { return RunHostDialog(main_dialog); }, body);
+    const ui::LResult result = RunOnThread("DLG_HOST", [] { return RunHostDialog(main_dialog); }, body);
+    Settle();
+    return result;
   }
   // User input, each handled before the test goes on.
   void Click(ui::Hwnd dlg, int id) {
