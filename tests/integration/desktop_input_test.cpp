@@ -90,7 +90,11 @@ class Desktop {
     for (auto& e : env_text_) envp_.push_back(e.data());
     envp_.push_back(nullptr);
     wm_ = corvane_test::SpawnChild({Which("openbox"), "--sm-disable"}, envp_.data(), -1, -1, -1);
-    return wm_ > 0 ? "" : "openbox did not start";
+    if (wm_ <= 0) return "openbox did not start";
+    // Ready once it manages the screen (it sets the current desktop then): a
+    // window mapped before that could be left unmanaged and unmapped.
+    if (!Until([&] { return Xdotool({"get_desktop"}).has_value(); })) return "openbox did not take the screen";
+    return "";
   }
   const std::string& Display() const { return display_; }
   // Runs xdotool with args; its output, nullopt when it failed.
@@ -138,16 +142,19 @@ class DesktopInputTest : public ::testing::Test {
     ASSERT_TRUE(server_) << why;
     ASSERT_EQ(desktop_.Start(), "");
   }
-  // The program on the display, its main window managed by openbox, connected.
-  void StartAndConnect() {
+  // The program on the display, its main window managed by openbox.
+  void StartOnDisplay() {
     app_.headless = false;
     app_.SetEnv("DISPLAY", desktop_.Display());
     app_.SetEnv("QT_QPA_PLATFORM", "xcb");
     ASSERT_TRUE(app_.Start({"--screen=640x480"}));
     ASSERT_TRUE(app_.WaitIdle(20000));
     ASSERT_NE(app_.State().find("\"driver\":\"qt\""), std::string::npos) << app_.Stderr();
-    const auto found = desktop_.Xdotool({"search", "--sync", "--onlyvisible", "--pid", std::to_string(app_.Pid())});
-    ASSERT_TRUE(found && !found->empty());
+    std::optional<std::string> found;
+    ASSERT_TRUE(Until([&] {
+      found = desktop_.Xdotool({"search", "--onlyvisible", "--pid", std::to_string(app_.Pid())});
+      return found && !found->empty();
+    })) << "the main window was not mapped";
     window_ = found->substr(0, found->find('\n'));
     // Managed once the window manager has made it the active window.
     bool active = false;
@@ -157,7 +164,11 @@ class DesktopInputTest : public ::testing::Test {
       if (!active) std::this_thread::sleep_for(std::chrono::milliseconds(25));
     }
     ASSERT_TRUE(active) << "openbox did not take the window";
-
+  }
+  // As StartOnDisplay, then connected to the server.
+  void StartAndConnect() {
+    StartOnDisplay();
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(AutomationClient::Ok(app_.Command("main_dialog", IDC_CONNECT)));
     ASSERT_TRUE(app_.WaitIdle());
     ASSERT_TRUE(app_.SubmitLogon("active", {"127.0.0.1", server_->port, server_->user, server_->password, {}}));
