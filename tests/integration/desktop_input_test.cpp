@@ -73,7 +73,7 @@ class Desktop {
     if (wm_ > 0) corvane_test::EndChildGroup(wm_, SIGTERM, 2000);
     if (x_ > 0) corvane_test::EndChildGroup(x_, SIGTERM, 2000);
   }
-  // Empty when the display and its window manager run.
+  // Empty when the display runs.
   std::string Start() {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return "pipe failed";
@@ -89,12 +89,21 @@ class Desktop {
     env_text_ = EnvWith("DISPLAY=" + display_);
     for (auto& e : env_text_) envp_.push_back(e.data());
     envp_.push_back(nullptr);
+    return "";
+  }
+  // Openbox, started once the program's window is mapped: it takes the windows
+  // already there as it starts, while a window mapped during its start-up can
+  // be dropped (left unmapped). Empty once it has made the window active.
+  std::string StartWindowManager(const std::string& window) {
     wm_ = corvane_test::SpawnChild({Which("openbox"), "--sm-disable"}, envp_.data(), -1, -1, -1);
     if (wm_ <= 0) return "openbox did not start";
-    // Ready once it manages the screen (it sets the current desktop then): a
-    // window mapped before that could be left unmanaged and unmapped.
     if (!Until([&] { return Xdotool({"get_desktop"}).has_value(); })) return "openbox did not take the screen";
-    return "";
+    const bool active = Until([&] {
+      Xdotool({"windowactivate", window});
+      const auto now = Xdotool({"getactivewindow"});
+      return now && now->substr(0, now->find('\n')) == window;
+    });
+    return active ? "" : "openbox did not take the window";
   }
   const std::string& Display() const { return display_; }
   // Runs xdotool with args; its output, nullopt when it failed.
@@ -142,7 +151,7 @@ class DesktopInputTest : public ::testing::Test {
     ASSERT_TRUE(server_) << why;
     ASSERT_EQ(desktop_.Start(), "");
   }
-  // The program on the display, its main window managed by openbox.
+  // The program on the display, then openbox managing its main window.
   void StartOnDisplay() {
     app_.headless = false;
     app_.SetEnv("DISPLAY", desktop_.Display());
@@ -156,14 +165,7 @@ class DesktopInputTest : public ::testing::Test {
       return found && !found->empty();
     })) << "the main window was not mapped";
     window_ = found->substr(0, found->find('\n'));
-    // Managed once the window manager has made it the active window.
-    bool active = false;
-    for (int i = 0; i < 200 && !active; ++i) {
-      const auto now = desktop_.Xdotool({"getactivewindow"});
-      active = now && now->substr(0, now->find('\n')) == window_;
-      if (!active) std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
-    ASSERT_TRUE(active) << "openbox did not take the window";
+    ASSERT_EQ(desktop_.StartWindowManager(window_), "");
   }
   // As StartOnDisplay, then connected to the server.
   void StartAndConnect() {
