@@ -21,7 +21,7 @@
 #include "platform/files/device_fs.h"
 #include "platform/net/sockets.h"
 #include "platform/text/encoding.h"
-#include "platform/ui/driver.h"
+#include "platform/ui/null_driver.h"
 #include "state/program_options.h"
 #include "state/session_profile.h"
 #include "support/real_servers.h"
@@ -31,25 +31,18 @@ namespace {
 namespace fs = std::filesystem;
 
 // Keeps the engine's log lines so that a failing case can show them.
-class LogKeeper : public ui::Driver {
+class LogKeeper : public ui::NullDriver {
  public:
   std::string Name() const override { return "ftp-integration"; }
   void Wake() override {}
   void WaitForWork(int) override {}
-  void Update(const std::vector<ui::WindowChange>&) override {}
-  void ModalStarted(ui::Hwnd) override {}
-  void ModalEnded(ui::Hwnd) override {}
   bool CanAnswerPrompts() const override { return false; }
-  ui::Size ScreenSize() const override { return {640, 480}; }
   ui::Size BaseUnits() const override { return {6, 12}; }
-  int MeasureText(std::wstring_view text) const override { return static_cast<int>(text.size()) * 6; }
-  void MessageBeep(ui::Beep) override {}
   void LogLine(std::wstring_view text) override {
     std::lock_guard<std::mutex> hold(lock);
     lines.emplace_back(text);
     if (lines.size() > 200) lines.erase(lines.begin());
   }
-  void EchoText(std::wstring_view) override {}
 
   static std::string Tail() {
     std::lock_guard<std::mutex> hold(lock);

@@ -18,7 +18,7 @@
 #include "local/local_dir.h"
 #include "operations/tree_state.h"
 #include "platform/files/device_fs.h"
-#include "platform/ui/driver.h"
+#include "platform/ui/null_driver.h"
 #include "platform/ui/platform.h"
 #include "platform/ui/ui.h"
 #include "resources/dialogs.h"
@@ -36,28 +36,10 @@ std::vector<std::wstring> echo_texts;
 
 // A display driver with no display that keeps what the log and the echo
 // control hand it.
-class RecordingDriver : public ui::Driver {
+class RecordingDriver : public ui::NullDriver {
  public:
   std::string Name() const override { return "recording"; }
-  void Wake() override {
-    std::lock_guard<std::mutex> hold(lock_);
-    woken_ = true;
-    cv_.notify_all();
-  }
-  void WaitForWork(int timeout_ms) override {
-    std::unique_lock<std::mutex> hold(lock_);
-    if (timeout_ms < 0) timeout_ms = 50;
-    cv_.wait_for(hold, std::chrono::milliseconds(timeout_ms), [this] { return woken_; });
-    woken_ = false;
-  }
-  void Update(const std::vector<ui::WindowChange>&) override {}
-  void ModalStarted(ui::Hwnd) override {}
-  void ModalEnded(ui::Hwnd) override {}
   bool CanAnswerPrompts() const override { return false; }
-  ui::Size ScreenSize() const override { return {640, 480}; }
-  ui::Size BaseUnits() const override { return {8, 16}; }
-  int MeasureText(std::wstring_view text) const override { return static_cast<int>(text.size()) * 6; }
-  void MessageBeep(ui::Beep) override {}
   void LogLine(std::wstring_view text) override {
     std::lock_guard<std::mutex> hold(records_lock);
     log_lines.emplace_back(text);
@@ -66,11 +48,6 @@ class RecordingDriver : public ui::Driver {
     std::lock_guard<std::mutex> hold(records_lock);
     echo_texts.emplace_back(text);
   }
-
- private:
-  std::mutex lock_;
-  std::condition_variable cv_;
-  bool woken_ = false;
 };
 
 void InstallRecorderOnce() {

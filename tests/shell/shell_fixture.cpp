@@ -18,7 +18,7 @@
 #include "platform/registry/registry.h"
 #include "platform/text/encoding.h"
 #include "platform/threads/threads.h"
-#include "platform/ui/driver.h"
+#include "platform/ui/null_driver.h"
 #include "platform/ui/kernel_testing.h"
 #include "platform/ui/ui.h"
 #include "resources/dialogs.h"
@@ -39,26 +39,18 @@ std::vector<std::wstring> captured;
 
 // Keeps the log lines; nobody can answer a prompt, so message boxes end at once
 // as cancelled (IDNO for a Yes/No question).
-class CaptureDriver : public ui::Driver {
+class CaptureDriver : public ui::NullDriver {
  public:
   std::string Name() const override { return "capture"; }
   void Wake() override {}
   void WaitForWork(int timeout_ms) override {
     std::this_thread::sleep_for(std::chrono::milliseconds(timeout_ms < 0 ? 5 : std::min(timeout_ms, 5)));
   }
-  void Update(const std::vector<ui::WindowChange>&) override {}
-  void ModalStarted(ui::Hwnd) override {}
-  void ModalEnded(ui::Hwnd) override {}
   bool CanAnswerPrompts() const override { return false; }
-  ui::Size ScreenSize() const override { return {640, 480}; }
-  ui::Size BaseUnits() const override { return {8, 16}; }
-  int MeasureText(std::wstring_view text) const override { return static_cast<int>(text.size()) * 6; }
-  void MessageBeep(ui::Beep) override {}
   void LogLine(std::wstring_view text) override {
     std::lock_guard<std::mutex> hold(capture_lock);
     captured.emplace_back(text);
   }
-  void EchoText(std::wstring_view) override {}
 };
 
 // Other tests of this program reset the kernel and install drivers of their
