@@ -8,6 +8,7 @@
 #include "platform/ui/ui.h"
 #include "resources/dialogs.h"
 #include "resources/ids.h"
+#include "services/dialog_ends.h"
 #include "state/app.h"
 #include "state/program_options.h"
 
@@ -20,6 +21,7 @@ constexpr ui::LResult kOnce = 1;
 // been stopped never reads a gone frame.
 ui::DlgProc QuestionProcedure(std::shared_ptr<const std::wstring> description) {
   return [description](ui::Hwnd dlg, unsigned msg, ui::WParam wparam, ui::LParam) -> ui::LResult {
+    if (EndOnCancelOrClose(dlg, msg, wparam)) return 1;
     switch (msg) {
       case ui::WM_INITDIALOG:
         ui::SetDlgItemText(dlg, IDC_CERT_TEXT, *description);
@@ -32,14 +34,8 @@ ui::DlgProc QuestionProcedure(std::shared_ptr<const std::wstring> description) {
           case IDC_CERT_TRUST_ONCE:
             ui::EndDialog(dlg, kOnce);
             return 1;
-          case ui::IDCANCEL:
-            ui::EndDialog(dlg, 0);
-            return 1;
         }
         return 0;
-      case ui::WM_CLOSE:
-        ui::EndDialog(dlg, 0);
-        return 1;
       default:
         return 0;
     }

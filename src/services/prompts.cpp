@@ -7,6 +7,7 @@
 #include "platform/ui/ui.h"
 #include "resources/dialogs.h"
 #include "resources/ids.h"
+#include "services/dialog_ends.h"
 #include "state/app.h"
 #include "state/program_options.h"
 
@@ -37,11 +38,7 @@ ui::DlgProc PromptProcedure(std::shared_ptr<OpenPrompt> open) {
           ui::EndDialog(dlg, 1);
           return 1;
         }
-        if (ui::LoWord(wparam) == ui::IDCANCEL) {
-          ui::EndDialog(dlg, 0);
-          return 1;
-        }
-        return 0;
+        return EndOnCancelOrClose(dlg, msg, wparam) ? 1 : 0;
       case ui::WM_CLOSE:
         ui::PostMessage(dlg, ui::WM_COMMAND, ui::IDCANCEL, 0);
         return 1;

@@ -4,6 +4,7 @@
 
 #include "platform/ui/ui.h"
 #include "resources/dialogs.h"
+#include "services/dialog_ends.h"
 #include "settings/connect_dialog.h"
 #include "settings/session_dialog.h"
 #include "state/session_profile.h"
@@ -34,23 +35,15 @@ void TakeGateway(ui::Hwnd dlg) {
 }
 
 ui::LResult GatewayDlgProc(ui::Hwnd dlg, unsigned msg, ui::WParam wparam, ui::LParam) {
+  if (EndOnCancelOrClose(dlg, msg, wparam)) return 1;
   switch (msg) {
     case ui::WM_INITDIALOG:
       ShowGateway(dlg);
       return 1;
     case ui::WM_COMMAND:
-      if (ui::LoWord(wparam) == ui::IDOK) {
-        TakeGateway(dlg);
-        ui::EndDialog(dlg, 1);
-        return 1;
-      }
-      if (ui::LoWord(wparam) == ui::IDCANCEL) {
-        ui::EndDialog(dlg, 0);
-        return 1;
-      }
-      return 0;
-    case ui::WM_CLOSE:
-      ui::EndDialog(dlg, 0);
+      if (ui::LoWord(wparam) != ui::IDOK) return 0;
+      TakeGateway(dlg);
+      ui::EndDialog(dlg, 1);
       return 1;
   }
   return 0;

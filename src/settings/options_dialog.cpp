@@ -6,6 +6,7 @@
 #include "platform/process/process.h"
 #include "platform/ui/ui.h"
 #include "resources/ids.h"
+#include "services/dialog_ends.h"
 #include "settings/dialog_numbers.h"
 #include "settings/options.h"
 #include "state/program_options.h"
@@ -72,23 +73,15 @@ void TakeOptions(ui::Hwnd dlg) {
 }
 
 ui::LResult OptionsDlgProc(ui::Hwnd dlg, unsigned msg, ui::WParam wparam, ui::LParam) {
+  if (EndOnCancelOrClose(dlg, msg, wparam)) return 1;
   switch (msg) {
     case ui::WM_INITDIALOG:
       ShowOptions(dlg);
       return 1;
     case ui::WM_COMMAND:
-      switch (ui::LoWord(wparam)) {
-        case ui::IDOK:
-          TakeOptions(dlg);
-          ui::EndDialog(dlg, 1);
-          return 1;
-        case ui::IDCANCEL:
-          ui::EndDialog(dlg, 0);
-          return 1;
-      }
-      return 0;
-    case ui::WM_CLOSE:
-      ui::EndDialog(dlg, 0);
+      if (ui::LoWord(wparam) != ui::IDOK) return 0;
+      TakeOptions(dlg);
+      ui::EndDialog(dlg, 1);
       return 1;
     case ui::WM_HELP:
       process::StartProgram(L"PegHelp.exe", L"Corvane_pp.htp");
