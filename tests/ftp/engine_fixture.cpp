@@ -231,6 +231,12 @@ void EngineTest::CloseControl() {
   reply_pending = false;
 }
 
+void EngineTest::Finish(ftptest::ScriptedFtpServer& server) {
+  CloseControl();
+  ASSERT_TRUE(server.WaitDone()) << DumpLog();
+  EXPECT_EQ(server.Failures(), std::vector<std::string>{}) << DumpLog();
+}
+
 int EngineTest::CountLog(std::wstring_view line) const {
   int n = 0;
   for (const auto& l : LogLines())

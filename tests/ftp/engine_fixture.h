@@ -46,6 +46,9 @@ class EngineTest : public ::testing::Test {
   // as after a login: ctrl_skt set, connected true.
   void OpenControl(const ftptest::ScriptedFtpServer& server, const wchar_t* host = L"127.0.0.1");
   void CloseControl();
+  // Closes the control connection, then the server must have run its whole
+  // script without a failure.
+  void Finish(ftptest::ScriptedFtpServer& server);
 
   std::vector<std::wstring> Log() const { return LogLines(); }
   int CountLog(std::wstring_view line) const;

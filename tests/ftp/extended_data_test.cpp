@@ -23,11 +23,6 @@ namespace {
 
 class ExtendedDataTest : public EngineTest {
  protected:
-  void Finish(ScriptedFtpServer& server) {
-    CloseControl();
-    ASSERT_TRUE(server.WaitDone()) << DumpLog();
-    EXPECT_EQ(server.Failures(), std::vector<std::string>{}) << DumpLog();
-  }
   int Retr(const std::wstring& name) { return DoGet(ctrl_skt, L"\\", L"RETR " + name, name, name, L'I'); }
 };
 

@@ -29,11 +29,6 @@ class LoginTest : public EngineTest {
     if (skt != -1) ctrl_skt = skt;
     return skt;
   }
-  void Finish(ScriptedFtpServer& server) {
-    CloseControl();
-    ASSERT_TRUE(server.WaitDone()) << DumpLog();
-    EXPECT_EQ(server.Failures(), std::vector<std::string>{}) << DumpLog();
-  }
 };
 
 TEST_F(LoginTest, PreliminaryGreetingThenReady) {

@@ -23,14 +23,7 @@ using ftptest::ScriptedFtpServer;
 
 namespace {
 
-class TransferTest : public EngineTest {
- protected:
-  void Finish(ScriptedFtpServer& server) {
-    CloseControl();
-    ASSERT_TRUE(server.WaitDone()) << DumpLog();
-    EXPECT_EQ(server.Failures(), std::vector<std::string>{}) << DumpLog();
-  }
-};
+class TransferTest : public EngineTest {};
 
 // A passive RETR of data, after the TYPE command when type is given.
 Dialogue& PassiveRetr(Dialogue& d, const std::string& name, const std::string& data) {
