@@ -51,6 +51,28 @@ const Value* Control(const Value& window, int id) {
 
 }  // namespace
 
+void PyftpdlibAppTest::SetUp() {
+  std::string why;
+  server_ = ftptest::StartPyftpdlib(&why);
+  if (!server_) GTEST_SKIP() << why;
+}
+
+void PyftpdlibAppTest::StartAndConnect(const std::vector<int>& toggles, const std::string& dir,
+                                       const std::string& viewer) {
+  ASSERT_TRUE(app_.Start());
+  std::vector<int> all{kPassiveMode};
+  all.insert(all.end(), toggles.begin(), toggles.end());
+  ASSERT_TRUE(app_.SetOptions(all, viewer));
+  ASSERT_TRUE(app_.Connect(server_->port, server_->user, server_->password, dir)) << app_.LogTail();
+}
+
+void PyftpdlibAppTest::ExpectModal(const std::string& text) {
+  bool modal = false;
+  ASSERT_TRUE(app_.WaitIdle(10000, &modal));
+  ASSERT_TRUE(modal) << "no prompt or question for: " << text << "\n" << app_.LogTail();
+  EXPECT_EQ(app_.ActiveText(), text);
+}
+
 bool App::Start() { return client.Start() && client.WaitForLog("Corvane version 1.0.8 (CE)"); }
 
 bool App::WaitIdle(int timeout_ms, bool* modal) {

@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "resources/ids.h"
 #include "support/automation_client.h"
+#include "support/real_servers.h"
 
 namespace opsint {
 
@@ -75,6 +77,23 @@ class App {
   // Index of the first log line equal to line at or after from; -1 when none.
   int FindLog(const std::string& line, int from = 0);
   std::filesystem::path Device() const { return client.Root(); }
+};
+
+// A test of the program against pyftpdlib on loopback; skipped where there is
+// no pyftpdlib.
+class PyftpdlibAppTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  // Starts the program, switches passive mode and the toggles on, types the
+  // viewer when given, and connects to dir.
+  void StartAndConnect(const std::vector<int>& toggles = {}, const std::string& dir = "/",
+                       const std::string& viewer = "");
+  // Waits for a prompt or question and checks its text.
+  void ExpectModal(const std::string& text);
+  std::filesystem::path Host() const { return server_->upload_host_dir; }
+
+  std::unique_ptr<ftptest::RealServer> server_;
+  App app_;
 };
 
 // Files and their checks.

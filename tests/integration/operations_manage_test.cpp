@@ -19,34 +19,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ManageTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string why;
-    server_ = ftptest::StartPyftpdlib(&why);
-    if (!server_) GTEST_SKIP() << why;
-  }
-  void StartAndConnect(const std::string& dir = "/", const std::string& viewer = "") {
-    ASSERT_TRUE(app_.Start());
-    ASSERT_TRUE(app_.SetOptions({kPassiveMode}, viewer));
-    ASSERT_TRUE(app_.Connect(server_->port, server_->user, server_->password, dir)) << app_.LogTail();
-  }
-  // Waits for a prompt or question and checks its text.
-  void ExpectModal(const std::string& text) {
-    bool modal = false;
-    ASSERT_TRUE(app_.WaitIdle(10000, &modal));
-    ASSERT_TRUE(modal) << "no prompt for: " << text << "\n" << app_.LogTail();
-    EXPECT_EQ(app_.ActiveText(), text);
-  }
-  fs::path Host() const { return server_->upload_host_dir; }
-
-  std::unique_ptr<ftptest::RealServer> server_;
-  App app_;
-};
+using ManageTest = PyftpdlibAppTest;
 
 TEST_F(ManageTest, ChangeDirectoryUpAndByTypedName) {
   fs::create_directories(Host() / "sub" / "inner");
-  StartAndConnect("/sub");
+  StartAndConnect({}, "/sub");
   ASSERT_EQ(app_.Text(IDC_REMOTE_PATH), "/sub");
   ASSERT_EQ(app_.Items(IDC_REMOTE_DIRS), (std::vector<std::string>{"..", "inner"}));
 
@@ -142,7 +119,7 @@ TEST_F(ManageTest, ViewFetchesInAsciiAndStartsTheViewer) {
   WriteBytes(viewer, "#!/bin/sh\nprintf '%s' \"$1\" > '" + record.string() + ".tmp' && mv '" + record.string() +
                          ".tmp' '" + record.string() + "'\n");
   fs::permissions(viewer, fs::perms::owner_all);
-  StartAndConnect("/", viewer.string());
+  StartAndConnect({}, "/", viewer.string());
   // A binary receive first, so that the view has to switch the type.
   ASSERT_TRUE(app_.SelectNames(IDC_REMOTE_FILES, {"data.bin"}));
   ASSERT_TRUE(app_.Command(IDC_RECEIVE));

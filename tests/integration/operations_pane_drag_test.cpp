@@ -25,33 +25,13 @@ enum : int {
   kSendButton = IDC_SEND,
 };
 
-class PaneDragTest : public ::testing::Test {
+class PaneDragTest : public PyftpdlibAppTest {
  protected:
-  void SetUp() override {
-    std::string why;
-    server_ = ftptest::StartPyftpdlib(&why);
-    if (!server_) GTEST_SKIP() << why;
-  }
-  void StartAndConnect() {
-    ASSERT_TRUE(app_.Start());
-    ASSERT_TRUE(app_.SetOptions({kPassiveMode}));
-    ASSERT_TRUE(app_.Connect(server_->port, server_->user, server_->password, "/")) << app_.LogTail();
-  }
   // The answer to a drag from list `from` dropped on control `to` (0: none).
   std::string Drag(int from, int to) {
     return app_.client.Request(R"({"op":"drag","window":"main_dialog","id":)" + std::to_string(from) +
                                R"(,"to":)" + std::to_string(to) + "}");
   }
-  void ExpectQuestion(const std::string& text) {
-    bool modal = false;
-    ASSERT_TRUE(app_.WaitIdle(10000, &modal));
-    ASSERT_TRUE(modal) << "no question: " << text << "\n" << app_.LogTail();
-    EXPECT_EQ(app_.ActiveText(), text);
-  }
-  fs::path Host() const { return server_->upload_host_dir; }
-
-  std::unique_ptr<ftptest::RealServer> server_;
-  App app_;
 };
 
 TEST_F(PaneDragTest, FilesDroppedOnTheOtherPaneAreSentAndReceived) {
@@ -87,7 +67,7 @@ TEST_F(PaneDragTest, DirectoriesDroppedAskTheButtonsQuestion) {
   ASSERT_TRUE(app_.SelectNames(kLocalFiles, {"loose.txt"}));
   ASSERT_TRUE(app_.SelectNames(kLocalDirs, {"tree"}));
   ASSERT_TRUE(corvane_test::AutomationClient::Ok(Drag(kLocalDirs, kRemoteFiles)));
-  ExpectQuestion("Send the directory and its contents?");
+  ExpectModal("Send the directory and its contents?");
   ASSERT_TRUE(app_.AnswerYes());
   ASSERT_TRUE(app_.WaitIdle()) << app_.LogTail();
   EXPECT_EQ(ReadBytes(Host() / "tree" / "inner.txt"), "inner") << app_.LogTail();
@@ -95,7 +75,7 @@ TEST_F(PaneDragTest, DirectoriesDroppedAskTheButtonsQuestion) {
 
   ASSERT_TRUE(app_.SelectNames(kRemoteDirs, {"rtree"}));
   ASSERT_TRUE(corvane_test::AutomationClient::Ok(Drag(kRemoteDirs, kLocalFiles)));
-  ExpectQuestion("Receive the directory and its contents?");
+  ExpectModal("Receive the directory and its contents?");
   ASSERT_TRUE(app_.AnswerNo());
   ASSERT_TRUE(app_.WaitIdle()) << app_.LogTail();
   EXPECT_FALSE(fs::exists(app_.Device() / "rtree"));

@@ -20,20 +20,8 @@ namespace fs = std::filesystem;
 
 enum : int { kBack = 8, kEnter = 13, kDelete = 0x2E, kF2 = 0x71, kF5 = 0x74, kDoubleClickTransfers = IDC_DOUBLE_CLICK_TRANSFERS };
 
-class PaneKeysTest : public ::testing::Test {
+class PaneKeysTest : public PyftpdlibAppTest {
  protected:
-  void SetUp() override {
-    std::string why;
-    server_ = ftptest::StartPyftpdlib(&why);
-    if (!server_) GTEST_SKIP() << why;
-  }
-  void StartAndConnect(const std::vector<int>& toggles = {}) {
-    ASSERT_TRUE(app_.Start());
-    std::vector<int> all{kPassiveMode};
-    all.insert(all.end(), toggles.begin(), toggles.end());
-    ASSERT_TRUE(app_.SetOptions(all));
-    ASSERT_TRUE(app_.Connect(server_->port, server_->user, server_->password, "/")) << app_.LogTail();
-  }
   // A key pressed in a control of the main dialog, then the program idle.
   void Press(int id, int vk) {
     ASSERT_TRUE(corvane_test::AutomationClient::Ok(app_.client.Request(
@@ -44,13 +32,6 @@ class PaneKeysTest : public ::testing::Test {
     ASSERT_TRUE(corvane_test::AutomationClient::Ok(app_.client.Request(
         R"({"op":"char","window":"main_dialog","id":)" + std::to_string(id) + R"(,"char":1})")));
   }
-  void ExpectModal(const std::string& text) {
-    bool modal = false;
-    ASSERT_TRUE(app_.WaitIdle(10000, &modal));
-    ASSERT_TRUE(modal) << "no prompt for: " << text << "\n" << app_.LogTail();
-    EXPECT_EQ(app_.ActiveText(), text);
-  }
-  fs::path Host() const { return server_->upload_host_dir; }
   bool Lists(int id, const std::string& name) {
     const auto items = app_.Items(id);
     return std::find(items.begin(), items.end(), name) != items.end();
@@ -67,9 +48,6 @@ class PaneKeysTest : public ::testing::Test {
     ASSERT_TRUE(app_.WaitIdle(10000, &modal));
     EXPECT_FALSE(modal);
   }
-
-  std::unique_ptr<ftptest::RealServer> server_;
-  App app_;
 };
 
 TEST_F(PaneKeysTest, RemoteListsEnterBackspaceF5CtrlADeleteAndF2) {
