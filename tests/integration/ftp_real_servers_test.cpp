@@ -58,6 +58,15 @@ class LogKeeper : public ui::NullDriver {
   static inline std::vector<std::wstring> lines;
 };
 
+// The log keeper and the sockets, once for every fixture of this file.
+void InstallLogKeeperOnce() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  ui::InstallDriver(std::make_unique<LogKeeper>());
+  net::Startup(1, 1);
+}
+
 std::string Sha256(const fs::path& file) {
   std::string command = "sha256sum '" + file.string() + "'";
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
@@ -87,12 +96,7 @@ struct Case {
 class FtpRealServerTest : public ::testing::TestWithParam<Case> {
  protected:
   void SetUp() override {
-    static bool installed = false;
-    if (!installed) {
-      installed = true;
-      ui::InstallDriver(std::make_unique<LogKeeper>());
-      net::Startup(1, 1);
-    }
+    InstallLogKeeperOnce();
     std::string why;
     server_ = GetParam().server == "vsftpd" ? ftptest::StartVsftpd(&why) : ftptest::StartPyftpdlib(&why);
     if (!server_) GTEST_SKIP() << why;
@@ -188,12 +192,7 @@ void PrintTo(const FamilyCase& c, std::ostream* os) { *os << c.server << " on " 
 class FtpRealServerFamilyTest : public ::testing::TestWithParam<FamilyCase> {
  protected:
   void SetUp() override {
-    static bool installed = false;
-    if (!installed) {
-      installed = true;
-      ui::InstallDriver(std::make_unique<LogKeeper>());
-      net::Startup(1, 1);
-    }
+    InstallLogKeeperOnce();
     const FamilyCase& c = GetParam();
     std::string why;
     if (c.address == "::1" && !ftptest::LoopbackV6Available(&why)) GTEST_SKIP() << why;
