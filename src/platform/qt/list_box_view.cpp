@@ -14,22 +14,10 @@
 namespace qt {
 namespace {
 
-// A moved selection starts the program's own drag, not a Qt drag session.
-class DragList : public QListWidget {
- public:
-  DragList(QWidget* parent, ui::Hwnd dialog, int id) : QListWidget(parent), drag_(new ListDrag(this, dialog, id)) {}
-
- protected:
-  void startDrag(Qt::DropActions) override { drag_->Start(); }
-
- private:
-  ListDrag* drag_;
-};
-
 class ListBoxView : public ControlView {
  public:
   ListBoxView(const ui::WindowSnapshot& s, QWidget* parent)
-      : ControlView(s), list_(new DragList(parent, s.parent, s.id)) {
+      : ControlView(s), list_(new DragStartingList<QListWidget>(parent, s.parent, s.id)) {
     list_->setSelectionMode((s.style & ui::kExtendedSel) ? QAbstractItemView::ExtendedSelection
                                                          : QAbstractItemView::SingleSelection);
     list_->setFrameStyle((s.style & ui::kBorder) ? (QFrame::StyledPanel | QFrame::Sunken) : QFrame::NoFrame);

@@ -36,4 +36,18 @@ class ListDrag : public QObject {
   bool active_ = false;
 };
 
+// A list widget (QListWidget, QTreeWidget) whose moved selection starts the
+// program's own drag, not a Qt drag session.
+template <class List>
+class DragStartingList : public List {
+ public:
+  DragStartingList(QWidget* parent, ui::Hwnd dialog, int id) : List(parent), drag_(new ListDrag(this, dialog, id)) {}
+
+ protected:
+  void startDrag(Qt::DropActions) override { drag_->Start(); }
+
+ private:
+  ListDrag* drag_;
+};
+
 }  // namespace qt

@@ -51,22 +51,10 @@ class EmptyDoubleClick : public QObject {
   int id_;
 };
 
-// A moved selection starts the program's own drag, not a Qt drag session.
-class DragTree : public QTreeWidget {
- public:
-  DragTree(QWidget* parent, ui::Hwnd dialog, int id) : QTreeWidget(parent), drag_(new ListDrag(this, dialog, id)) {}
-
- protected:
-  void startDrag(Qt::DropActions) override { drag_->Start(); }
-
- private:
-  ListDrag* drag_;
-};
-
 class ListViewView : public ControlView {
  public:
   ListViewView(const ui::WindowSnapshot& s, QWidget* parent)
-      : ControlView(s), view_(new DragTree(parent, s.parent, s.id)) {
+      : ControlView(s), view_(new DragStartingList<QTreeWidget>(parent, s.parent, s.id)) {
     view_->setRootIsDecorated(false);
     view_->setUniformRowHeights(true);
     view_->setItemsExpandable(false);
