@@ -67,6 +67,21 @@ void InstallLogKeeperOnce() {
   net::Startup(1, 1);
 }
 
+// A fresh session for the server's user and fresh options (4096 bytes a send),
+// with no connection.
+void ResetEngineFor(const ftptest::RealServer& server) {
+  session_profile = SessionProfile{};
+  session_profile.FtpPort = server.port;
+  session_profile.Uid = text::Widen(server.user);
+  session_profile.Pwd = text::Widen(server.password);
+  session_profile.Timeout = 30;
+  program_options = ProgramOptions{};
+  program_options.TransSize = 4096;
+  ctrl_skt = data_skt = listen_skt = -1;
+  connected = false;
+  in_command = 0;
+}
+
 std::string Sha256(const fs::path& file) {
   std::string command = "sha256sum '" + file.string() + "'";
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
@@ -107,18 +122,9 @@ class FtpRealServerTest : public ::testing::TestWithParam<Case> {
     fs::create_directories(root_ / "got");
     files::SetRoot(root_);
 
-    session_profile = SessionProfile{};
+    ResetEngineFor(*server_);
     session_profile.Host = L"127.0.0.1";
-    session_profile.FtpPort = server_->port;
-    session_profile.Uid = text::Widen(server_->user);
-    session_profile.Pwd = text::Widen(server_->password);
-    session_profile.Timeout = 30;
-    program_options = ProgramOptions{};
-    program_options.TransSize = 4096;
     program_options.passive_mode = GetParam().passive ? 1 : 0;
-    ctrl_skt = data_skt = listen_skt = -1;
-    connected = false;
-    in_command = 0;
     LogKeeper::Clear();
   }
 
@@ -203,16 +209,7 @@ class FtpRealServerFamilyTest : public ::testing::TestWithParam<FamilyCase> {
     fs::remove_all(root_);
     fs::create_directories(root_ / "got");
     files::SetRoot(root_);
-    session_profile = SessionProfile{};
-    session_profile.FtpPort = server_->port;
-    session_profile.Uid = text::Widen(server_->user);
-    session_profile.Pwd = text::Widen(server_->password);
-    session_profile.Timeout = 30;
-    program_options = ProgramOptions{};
-    program_options.TransSize = 4096;
-    ctrl_skt = data_skt = listen_skt = -1;
-    connected = false;
-    in_command = 0;
+    ResetEngineFor(*server_);
   }
 
   void TearDown() override {
