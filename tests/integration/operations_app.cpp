@@ -49,6 +49,13 @@ const Value* Control(const Value& window, int id) {
   return nullptr;
 }
 
+// Whether control id of window (nullptr: no window) is there and enabled.
+bool EnabledIn(const Value* window, int id) {
+  const Value* c = window == nullptr ? nullptr : Control(*window, id);
+  const Value* e = c == nullptr ? nullptr : c->Get("enabled");
+  return e != nullptr && e->boolean;
+}
+
 }  // namespace
 
 void PyftpdlibAppTest::SetUp() {
@@ -152,20 +159,12 @@ std::string App::Text(int id) {
 
 bool App::Enabled(int id) {
   auto state = client.RequestValue(R"({"op":"state"})");
-  if (!state) return false;
-  const Value* dlg = MainDialog(*state);
-  const Value* c = dlg == nullptr ? nullptr : Control(*dlg, id);
-  const Value* e = c == nullptr ? nullptr : c->Get("enabled");
-  return e != nullptr && e->boolean;
+  return state && EnabledIn(MainDialog(*state), id);
 }
 
 bool App::ActiveEnabled(int id) {
   auto state = client.RequestValue(R"({"op":"state"})");
-  if (!state) return false;
-  const Value* w = ActiveWindow(*state);
-  const Value* c = w == nullptr ? nullptr : Control(*w, id);
-  const Value* e = c == nullptr ? nullptr : c->Get("enabled");
-  return e != nullptr && e->boolean;
+  return state && EnabledIn(ActiveWindow(*state), id);
 }
 
 int App::SelectionMark(int id) {
