@@ -14,7 +14,9 @@ cmake --build build-test
 # The release build that the install and package tests install (before the
 # suite, so that its compiling does not run beside the tests).
 tests/install/install_test.sh build . build-test/release
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+# hard_rss_limit_mb: a test that runs away with memory fails with a report
+# instead of driving the machine into the kernel's OOM killer.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:hard_rss_limit_mb=4000
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 cd build-test

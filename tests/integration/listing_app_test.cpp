@@ -13,6 +13,7 @@
 #include "platform/ui/messages.h"
 #include "resources/ids.h"
 #include "support/automation_client.h"
+#include "support/loopback_address.h"
 #include "support/real_servers.h"
 
 namespace {
@@ -62,7 +63,7 @@ class ListingApp : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string why;
-    server_ = ftptest::StartPyftpdlib(&why);
+    server_ = ftptest::StartPyftpdlib(&why, nullptr, ftptest::OwnLoopbackAddress());
     if (!server_) GTEST_SKIP() << why;
     fs::create_directories(server_->upload_host_dir / "docs");
     std::ofstream(server_->upload_host_dir / "notes.txt") << "hello";
@@ -91,7 +92,7 @@ TEST_F(ListingApp, ConnectFillsTheRemotePaneThenPatternAndSort) {
   // The Connect worker shows the connection dialog.
   ASSERT_TRUE(app_.WaitForEvent("\"template\":\"DLG_HOST\""));
   ASSERT_TRUE(app_.WaitIdle());
-  ASSERT_TRUE(app_.Ok(app_.Type("active", IDC_HOST_HOST, "127.0.0.1")));
+  ASSERT_TRUE(app_.Ok(app_.Type("active", IDC_HOST_HOST, server_->address)));
   ASSERT_TRUE(app_.Ok(app_.Type("active", IDC_HOST_UID, server_->user)));
   ASSERT_TRUE(app_.Ok(app_.Type("active", IDC_HOST_PWD, server_->password)));
   ASSERT_TRUE(app_.Ok(app_.Type("active", IDC_HOST_PORT, std::to_string(server_->port))));

@@ -11,6 +11,7 @@
 #include "platform/ui/json.h"
 #include "platform/ui/messages.h"
 #include "resources/ids.h"
+#include "support/loopback_address.h"
 
 namespace opsint {
 namespace {
@@ -60,8 +61,9 @@ bool EnabledIn(const Value* window, int id) {
 
 void PyftpdlibAppTest::SetUp() {
   std::string why;
-  server_ = ftptest::StartPyftpdlib(&why);
+  server_ = ftptest::StartPyftpdlib(&why, nullptr, ftptest::OwnLoopbackAddress());
   if (!server_) GTEST_SKIP() << why;
+  app_.host = server_->address;
 }
 
 void PyftpdlibAppTest::StartAndConnect(const std::vector<int>& toggles, const std::string& dir,
@@ -116,7 +118,7 @@ bool App::Connect(std::uint16_t port, const std::string& user, const std::string
   if (!Command(IDC_CONNECT)) return false;
   bool modal = false;
   if (!WaitIdle(10000, &modal) || !modal) return false;
-  if (!client.SubmitLogon("active", {"127.0.0.1", port, user, password, initial_dir})) return false;
+  if (!client.SubmitLogon("active", {host, port, user, password, initial_dir})) return false;
   if (!WaitIdle(30000, &modal) || modal) return false;
   return Enabled(IDC_DISCONNECT);
 }
@@ -301,6 +303,27 @@ std::vector<std::pair<std::string, std::string>> TreeFiles(const std::filesystem
   }
   std::sort(out.begin(), out.end());
   return out;
+}
+
+std::string TreeDifference(const std::vector<std::pair<std::string, std::string>>& got,
+                           const std::vector<std::pair<std::string, std::string>>& want) {
+  std::size_t g = 0, w = 0;
+  while (g < got.size() || w < want.size()) {
+    if (w == want.size() || (g < got.size() && got[g].first < want[w].first))
+      return "unexpected file " + got[g].first;
+    if (g == got.size() || want[w].first < got[g].first) return "missing file " + want[w].first;
+    const std::string& a = got[g].second;
+    const std::string& b = want[w].second;
+    if (a != b) {
+      std::size_t at = 0;
+      while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
+      return got[g].first + ": " + std::to_string(a.size()) + " bytes, not " + std::to_string(b.size()) +
+             "; first difference at offset " + std::to_string(at);
+    }
+    ++g;
+    ++w;
+  }
+  return "";
 }
 
 }  // namespace opsint

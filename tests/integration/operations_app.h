@@ -31,6 +31,8 @@ enum : int {
 class App {
  public:
   corvane_test::AutomationClient client;
+  // The server's address, typed into the connection dialog.
+  std::string host = "127.0.0.1";
 
   bool Start();
   // Opens the Options dialog, clicks the given check boxes (each click toggles
@@ -102,5 +104,12 @@ std::string ReadBytes(const std::filesystem::path& p);
 std::string RandomBytes(std::size_t size, unsigned seed);
 // Relative path -> content of every regular file below dir.
 std::vector<std::pair<std::string, std::string>> TreeFiles(const std::filesystem::path& dir);
+// "" when both trees (as TreeFiles gives them) hold the same files with the same
+// bytes, else the first difference: a name missing on one side, or the sizes
+// and the first differing offset. Comparing the trees with EXPECT_EQ instead
+// would print megabytes of file contents, and gtest's line diff of that output
+// takes memory by the square of its length (many gigabytes for 8 MiB files).
+std::string TreeDifference(const std::vector<std::pair<std::string, std::string>>& got,
+                           const std::vector<std::pair<std::string, std::string>>& want);
 
 }  // namespace opsint

@@ -11,6 +11,7 @@
 
 #include "operations_app.h"
 #include "resources/ids.h"
+#include "support/loopback_address.h"
 #include "support/real_servers.h"
 
 namespace opsint {
@@ -22,8 +23,11 @@ class TransferTest : public ::testing::TestWithParam<std::string> {
  protected:
   void SetUp() override {
     std::string why;
-    server_ = GetParam() == "vsftpd" ? ftptest::StartVsftpd(&why) : ftptest::StartPyftpdlib(&why);
+    const std::string address = ftptest::OwnLoopbackAddress();
+    server_ = GetParam() == "vsftpd" ? ftptest::StartVsftpd(&why, nullptr, address)
+                                     : ftptest::StartPyftpdlib(&why, nullptr, address);
     if (!server_) GTEST_SKIP() << why;
+    app_.host = server_->address;
   }
 
   // Starts the program in passive mode (plus the toggles) and connects to the
@@ -108,7 +112,7 @@ TEST_P(TransferTest, TreeSendAndReceiveArriveWholeAndComeBack) {
   EXPECT_EQ(app_.ActiveText(), "Send the directory and its contents?");
   ASSERT_TRUE(app_.AnswerYes());
   ASSERT_TRUE(app_.WaitIdle(120000)) << app_.LogTail();
-  EXPECT_EQ(TreeFiles(Host() / "tree"), files);
+  EXPECT_EQ(TreeDifference(TreeFiles(Host() / "tree"), files), "");
   EXPECT_TRUE(app_.Logged("50 files transmitted, 3 directories created."));
   EXPECT_EQ(app_.Text(IDC_LOCAL_PATH), "\\");
   EXPECT_EQ(app_.Text(IDC_REMOTE_PATH), remote_start);
@@ -125,7 +129,7 @@ TEST_P(TransferTest, TreeSendAndReceiveArriveWholeAndComeBack) {
   EXPECT_EQ(app_.ActiveText(), "Receive the directory and its contents?");
   ASSERT_TRUE(app_.AnswerYes());
   ASSERT_TRUE(app_.WaitIdle(120000)) << app_.LogTail();
-  EXPECT_EQ(TreeFiles(app_.Device() / "back" / "tree"), files);
+  EXPECT_EQ(TreeDifference(TreeFiles(app_.Device() / "back" / "tree"), files), "");
   EXPECT_TRUE(app_.Logged("Created local directory tree"));
   EXPECT_TRUE(app_.Logged("50 files received, 3 directories created."));
   EXPECT_EQ(app_.Text(IDC_LOCAL_PATH), "\\back\\");
@@ -143,7 +147,7 @@ TEST_P(TransferTest, TreeSendAndReceiveArriveWholeAndComeBack) {
     EXPECT_NE(log[i].rfind("Created local directory", 0), 0u) << log[i];
   }
   EXPECT_GE(app_.FindLog("50 files received, 0 directories created.", mark), 0);
-  EXPECT_EQ(TreeFiles(app_.Device() / "back" / "tree"), files);
+  EXPECT_EQ(TreeDifference(TreeFiles(app_.Device() / "back" / "tree"), files), "");
 
   ASSERT_TRUE(app_.DoubleClick(IDC_LOCAL_DIRS, 0));  // ".." back to the root
   ASSERT_EQ(app_.Text(IDC_LOCAL_PATH), "\\");
@@ -155,7 +159,7 @@ TEST_P(TransferTest, TreeSendAndReceiveArriveWholeAndComeBack) {
   ASSERT_TRUE(app_.WaitIdle(120000)) << app_.LogTail();
   EXPECT_GE(app_.FindLog("Warning failure creating remote directory tree, directory may already exist.", mark2), 0);
   EXPECT_GE(app_.FindLog("50 files transmitted, 0 directories created.", mark2), 0);
-  EXPECT_EQ(TreeFiles(Host() / "tree"), files);
+  EXPECT_EQ(TreeDifference(TreeFiles(Host() / "tree"), files), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(RealServers, TransferTest, ::testing::Values("pyftpdlib", "vsftpd"),
