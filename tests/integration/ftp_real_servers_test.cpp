@@ -24,6 +24,7 @@
 #include "platform/ui/null_driver.h"
 #include "state/program_options.h"
 #include "state/session_profile.h"
+#include "support/loopback_address.h"
 #include "support/real_servers.h"
 
 namespace {
@@ -113,7 +114,11 @@ class FtpRealServerTest : public ::testing::TestWithParam<Case> {
   void SetUp() override {
     InstallLogKeeperOnce();
     std::string why;
-    server_ = GetParam().server == "vsftpd" ? ftptest::StartVsftpd(&why) : ftptest::StartPyftpdlib(&why);
+    // An address of its own: a late data connection of another test's server
+    // is turned away.
+    const std::string address = ftptest::OwnLoopbackAddress();
+    server_ = GetParam().server == "vsftpd" ? ftptest::StartVsftpd(&why, nullptr, address)
+                                            : ftptest::StartPyftpdlib(&why, nullptr, address);
     if (!server_) GTEST_SKIP() << why;
 
     root_ = fs::temp_directory_path() / ("corvane-ftpint-" + std::to_string(getpid()));
@@ -123,7 +128,7 @@ class FtpRealServerTest : public ::testing::TestWithParam<Case> {
     files::SetRoot(root_);
 
     ResetEngineFor(*server_);
-    session_profile.Host = L"127.0.0.1";
+    session_profile.Host = text::Widen(server_->address);
     program_options.passive_mode = GetParam().passive ? 1 : 0;
     LogKeeper::Clear();
   }
@@ -144,7 +149,7 @@ class FtpRealServerTest : public ::testing::TestWithParam<Case> {
 };
 
 TEST_P(FtpRealServerTest, StorAndRetrAreByteIdenticalInEveryType) {
-  ctrl_skt = DoConnect(L"127.0.0.1");
+  ctrl_skt = DoConnect(text::Widen(server_->address));
   ASSERT_NE(ctrl_skt, -1) << LogKeeper::Tail();
   ASSERT_TRUE(connected);
   if (server_->upload_dir != "/") {

@@ -12,6 +12,7 @@
 #include "operations_app.h"
 #include "platform/ui/messages.h"
 #include "resources/ids.h"
+#include "support/loopback_address.h"
 #include "support/real_servers.h"
 #include "support/test_certificates.h"
 
@@ -38,13 +39,16 @@ class FtpsAppTest : public ::testing::TestWithParam<Case> {
  protected:
   void SetUp() override {
     std::string why;
-    if (!ftptest::MakeServerCertificate(app_.client.Dir(), "selfsigned", "DNS:localhost,IP:127.0.0.1", nullptr,
+    // An address of its own (named in the certificate): a late data connection
+    // of another test's server is turned away.
+    const std::string address = ftptest::OwnLoopbackAddress();
+    if (!ftptest::MakeServerCertificate(app_.client.Dir(), "selfsigned", "DNS:localhost,IP:" + address, nullptr,
                                         &pem_, &why))
       GTEST_SKIP() << why;
     fs::permissions(app_.client.Dir(), fs::perms::others_exec | fs::perms::group_exec, fs::perm_options::add);
     ftptest::ServerTls tls{pem_, GetParam().implicit};
-    server_ = GetParam().server == "vsftpd" ? ftptest::StartVsftpd(&why, &tls)
-                                            : ftptest::StartPyftpdlib(&why, &tls);
+    server_ = GetParam().server == "vsftpd" ? ftptest::StartVsftpd(&why, &tls, address)
+                                            : ftptest::StartPyftpdlib(&why, &tls, address);
     if (!server_) GTEST_SKIP() << why;
   }
 
@@ -55,7 +59,7 @@ class FtpsAppTest : public ::testing::TestWithParam<Case> {
     const std::string choose = R"({"op":"select","window":"active","id":)" + std::to_string(IDC_HOST_SECURITY) + R"(,"items":[)" +
                                std::string(GetParam().implicit ? "2" : "1") + "]}";
     if (!AutomationClient::Ok(app_.client.Request(choose))) return false;
-    const AutomationClient::Logon logon{"127.0.0.1", server_->port, server_->user, server_->password,
+    const AutomationClient::Logon logon{server_->address, server_->port, server_->user, server_->password,
                                         server_->upload_dir};
     if (!app_.client.SubmitLogon("active", logon)) return false;
     return app_.WaitIdle(30000, modal);
