@@ -5,6 +5,7 @@
 #include "ftp/engine_ui.h"
 #include "ftp/transfer.h"
 #include "ftp/transfer_internal.h"
+#include "ftp/transfer_progress.h"
 #include "log/log.h"
 #include "platform/net/sockets.h"
 #include "platform/net/tls.h"
@@ -89,6 +90,7 @@ int RecvFileData(int data, std::wstring_view dir, std::wstring_view name,
   bool write_failed = false;
   bool last_piece_full = false;
   ByteCountField count_field(IDC_RECEIVED_BYTES);
+  TransferProgress progress(-1, announced_receive_bytes);
   // Pieces go straight into the file's write buffer: no copy, no lock per piece.
   std::optional<files::BufferWriter> writer;
   if (file_open) writer.emplace(recv_file);
@@ -128,8 +130,10 @@ int RecvFileData(int data, std::wstring_view dir, std::wstring_view name,
     }
     total += got;
     count_field.Show(static_cast<std::uint64_t>(total));
+    progress.Show(static_cast<std::uint64_t>(total));
   }
   writer.reset();
+  progress.Finish(static_cast<std::uint64_t>(total));
 
   long end = static_cast<long>(threads::TickCount() / 1000);
   if (file_open) {

@@ -6,6 +6,7 @@
 #include "ftp/trans_size.h"
 #include "ftp/transfer.h"
 #include "ftp/transfer_internal.h"
+#include "ftp/transfer_progress.h"
 #include "log/log.h"
 #include "platform/threads/threads.h"
 #include "resources/ids.h"
@@ -37,6 +38,7 @@ int SendFileData(int data, std::wstring_view dir, std::wstring_view name) {
   std::int64_t total = 0;
   bool failed = false;
   ByteCountField count_field(IDC_SENT_BYTES);
+  TransferProgress progress(files::Size(send_file), -1);
   for (;;) {
     // Straight from the file's buffer: one copy less than through the
     // transfer buffer.
@@ -51,6 +53,7 @@ int SendFileData(int data, std::wstring_view dir, std::wstring_view name) {
     int sent = SendAll(data, bytes, static_cast<int>(got));
     total += sent;
     count_field.Show(static_cast<std::uint64_t>(total));
+    progress.Show(static_cast<std::uint64_t>(total));
     // A connection that refused one piece refuses the rest: stop offering them
     // and report the transfer as failed.
     if (sent < got) {
@@ -59,6 +62,7 @@ int SendFileData(int data, std::wstring_view dir, std::wstring_view name) {
     }
   }
 
+  progress.Finish(static_cast<std::uint64_t>(total));
   long end = static_cast<long>(threads::TickCount() / 1000);
   files::Close(send_file);
   send_file = files::kInvalidHandle;

@@ -8,6 +8,7 @@
 #include "ftp/secure_connection.h"
 #include "ftp/transfer.h"
 #include "ftp/transfer_internal.h"
+#include "ftp/transfer_progress.h"
 #include "log/log.h"
 #include "platform/net/sockets.h"
 #include "platform/text/format.h"
@@ -205,14 +206,18 @@ int Transfer(int ctrl, std::wstring_view command, wchar_t type, const TransferFi
 
 int DoPut(int ctrl, std::wstring_view dir, std::wstring_view command, std::wstring_view file,
           wchar_t type) {
-  return Transfer(ctrl, command, type, {Direction::Send, dir, file, file},
-                  L"command in process, ignored");
+  const int result = Transfer(ctrl, command, type, {Direction::Send, dir, file, file},
+                              L"command in process, ignored");
+  ForgetTransferFile();
+  return result;
 }
 
 int DoGet(int ctrl, std::wstring_view dir, std::wstring_view command, std::wstring_view file,
           std::wstring_view short_file, wchar_t type) {
-  return Transfer(ctrl, command, type, {Direction::Receive, dir, file, short_file},
-                  L"Command in process, ignored");
+  const int result = Transfer(ctrl, command, type, {Direction::Receive, dir, file, short_file},
+                              L"Command in process, ignored");
+  ForgetTransferFile();
+  return result;
 }
 
 namespace {
@@ -231,20 +236,25 @@ class RestartAt {
 int DoGetFrom(int ctrl, std::wstring_view dir, std::wstring_view command, std::wstring_view file,
               std::int64_t offset, wchar_t type) {
   RestartAt at(offset);
-  return Transfer(ctrl, command, type, {Direction::Receive, dir, file, file},
-                  L"Command in process, ignored");
+  const int result = Transfer(ctrl, command, type, {Direction::Receive, dir, file, file},
+                              L"Command in process, ignored");
+  ForgetTransferFile();
+  return result;
 }
 
 int DoPutFrom(int ctrl, std::wstring_view dir, std::wstring_view command, std::wstring_view file,
               std::int64_t offset, wchar_t type) {
   RestartAt at(offset);
-  return Transfer(ctrl, command, type, {Direction::Send, dir, file, file},
-                  L"command in process, ignored");
+  const int result = Transfer(ctrl, command, type, {Direction::Send, dir, file, file},
+                              L"command in process, ignored");
+  ForgetTransferFile();
+  return result;
 }
 
 int FetchListing(int ctrl, std::wstring_view list_command) {
   // Listings are silent. The option itself stays untouched, so a listing cut
   // short by Abort cannot leave the Bell option switched off.
   SoundsMuted muted;
+  ForgetTransferFile();
   return DoGet(ctrl, L"", list_command, kListingFilePath, kListingFilePath, L'A');
 }

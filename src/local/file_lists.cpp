@@ -129,6 +129,17 @@ int FileRowCount(int id) {
   return table->count;
 }
 
+std::wstring ListedSizeText(int id, std::wstring_view name) {
+  FileTable* table = TableFor(id);
+  if (table == nullptr) return {};
+  std::lock_guard<std::mutex> hold(table->lock);
+  for (int i = 0; i < table->count; ++i) {
+    const ListEntry& record = table->records[static_cast<std::size_t>(i)];
+    if (record.name == name) return record.size;
+  }
+  return {};
+}
+
 void SortFileList(ui::Hwnd dlg, int id, int column) {
   FileTable* table = TableFor(id);
   if (table == nullptr) return;

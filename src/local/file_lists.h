@@ -33,6 +33,9 @@ void AddFileRow(ui::Hwnd dlg, int id, std::wstring_view name, std::wstring_view 
 void ClearFileList(ui::Hwnd dlg, int id);
 // Rows recorded for the view (equals its row count).
 int FileRowCount(int id);
+// The Size text of the first row named name, read from the records (any
+// thread, no window call); empty when no row has that name.
+std::wstring ListedSizeText(int id, std::wstring_view name);
 // The names of the rows added since the last clear that the view could not
 // show, in the order they came.
 std::vector<std::wstring> FileNamesNotShown(int id);

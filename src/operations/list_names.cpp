@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "local/file_lists.h"
 #include "operations/tree_state.h"
 #include "platform/ui/controls.h"
 #include "state/app.h"
@@ -12,6 +13,18 @@ std::wstring FileRowName(int list_id, int row) {
   std::wstring name = ui::ListViewItemText(main_dialog, list_id, row, 0);
   if (name.size() > kListNameLimit) name.resize(kListNameLimit);
   return name;
+}
+
+std::int64_t ListedFileSize(int list_id, const std::wstring& name) {
+  const std::wstring size = ListedSizeText(list_id, name);
+  // At most 18 digits: no overflow.
+  if (size.empty() || size.size() > 18) return -1;
+  std::int64_t bytes = 0;
+  for (wchar_t c : size) {
+    if (c < L'0' || c > L'9') return -1;
+    bytes = bytes * 10 + (c - L'0');
+  }
+  return bytes;
 }
 
 std::wstring DirectoryEntryName(int list_id, int index) {

@@ -4,12 +4,14 @@
 
 #include "ftp/connection.h"
 #include "ftp/transfer.h"
+#include "ftp/transfer_progress.h"
 #include "local/file_lists.h"
 #include "local/local_dir.h"
 #include "local/recvuniq.h"
 #include "log/log.h"
 #include "operations/existing_file.h"
 #include "operations/local_side.h"
+#include "operations/list_names.h"
 #include "operations/partial_file.h"
 #include "operations/transfer_steps.h"
 #include "platform/files/device_fs.h"
@@ -150,6 +152,8 @@ FileStep ReceiveOneFile(const std::wstring& directory, const std::wstring& name,
   if (resumed) {
     kept.beside = true;  // the file was listed already
   } else {
+    // A whole file's progress (a resumed one moves only its rest).
+    ExpectTransferFile(ListedFileSize(IDC_REMOTE_FILES, name), p, n);
     kept = ReceiveKeepingExisting(directory, command, local_name, short_name);
   }
   if (kept.no_room) {

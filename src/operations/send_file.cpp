@@ -7,6 +7,7 @@
 #include "ftp/features.h"
 #include "ftp/file_facts.h"
 #include "ftp/transfer.h"
+#include "ftp/transfer_progress.h"
 #include "log/log.h"
 #include "operations/existing_file.h"
 #include "operations/transfer_steps.h"
@@ -85,6 +86,8 @@ FileStep SendOneFile(const std::wstring& directory, const std::wstring& name, un
     if (sent && *sent) return FileStep::Sent;
     if (sent) return SendFailed(name, totals_before);
   }
+  // A whole file's progress (a resumed one moves only its rest).
+  ExpectTransferFile(-1, p, n);
   if (DoPut(ctrl_skt, directory, command, name, program_options.TxType) == 2 &&
       transfer_totals.files > totals_before.files) {
     return FileStep::Sent;

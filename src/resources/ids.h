@@ -49,6 +49,7 @@ enum MainDialogControl : int {
   IDC_OPTIONS = 2635,
   IDC_ABOUT = 2640,
   IDC_CLOSE = 2650,
+  IDC_TRANSFER_PROGRESS = 2540,  // progress bar, shown while a file is sent or received
 };
 
 // Commands that no control of the main dialog carries: the menu's own items,

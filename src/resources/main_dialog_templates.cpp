@@ -56,8 +56,11 @@ constexpr ControlTemplate kMainControls[] = {
     {ControlKind::PushButton, IDC_OPTIONS, L"Options", 181, 214, 60, 12, kButton},
     {ControlKind::PushButton, IDC_ABOUT, L"About", 240, 214, 60, 12, kButton},
     {ControlKind::PushButton, IDC_CLOSE, L"Close", 299, 214, 60, 12, kButton},
+    // Shown only while a file is sent or received, over the transfer-type row
+    // between the two byte counts.
+    {ControlKind::ProgressBar, IDC_TRANSFER_PROGRESS, L"", 52, 164, 220, 10, 0},
 };
-static_assert(std::size(kMainControls) == 40);
+static_assert(std::size(kMainControls) == 41);
 
 constexpr std::uint32_t kMainStyle = kVisible | kCaption | kCenter | kModalFrame;
 constexpr std::wstring_view kMainCaption = L"Corvane - Brenlow";

@@ -6,6 +6,7 @@
 #include "ftp/connection.h"
 #include "ftp/login.h"
 #include "ftp/transfer.h"
+#include "ftp/transfer_progress.h"
 #include "listing/dir_list.h"
 #include "local/file_lists.h"
 #include "local/local_dir.h"
@@ -52,6 +53,7 @@ void ScriptGetWorker(std::wstring remote_name, std::wstring local_name, std::wst
     recvuniq(local_name, short_name, AfterLastSlash(remote_name), local_dir);
   }
   LogPrint(L"Receiving %s as %s", remote_name, local_name);
+  ExpectTransferFile(-1, 1, 1);
   // A file already there is only replaced by a copy that arrived whole.
   const KeepingReceive kept = ReceiveKeepingExisting(local_dir, text::Format(L"RETR %s", remote_name),
                                                      local_name, local_name);
@@ -69,6 +71,7 @@ void ScriptPutWorker(std::wstring local_dir, std::wstring local_name, std::wstri
   SetAbortEnabled(true);
   LogPrint(L"Sending %s as %s", local_name, remote_name);
   const wchar_t* form = program_options.store_unique ? L"STOU %s" : L"STOR %s";
+  ExpectTransferFile(-1, 1, 1);
   const int result = DoPut(ctrl_skt, local_dir, text::Format(form, remote_name), local_name,
                            program_options.TxType);
   Finish(end, result == 2);

@@ -75,6 +75,8 @@ void SetLayout(bool idle) {
   if (main_dialog == ui::kNoWindow) return;
   for (int id : kFourLists) ui::ShowDlgItem(main_dialog, id, idle);
   for (int id : kLocalSideControls) ui::EnableDlgItem(main_dialog, id, idle);
+  // A transfer stopped by Abort or Disconnect leaves no progress shown.
+  if (idle) HideTransferProgress();
 }
 
 }  // namespace
@@ -105,3 +107,7 @@ void ShowConnectedState(bool is_connected) {
 void ShowBusyLayout() { SetLayout(false); }
 
 void ShowIdleLayout() { SetLayout(true); }
+
+void HideTransferProgress() {
+  if (main_dialog != ui::kNoWindow) ui::ShowDlgItem(main_dialog, IDC_TRANSFER_PROGRESS, false);
+}

@@ -84,3 +84,5 @@ void ShowConnectedState(bool connected);
 // undoes it.
 void ShowBusyLayout();
 void ShowIdleLayout();
+// Hides the main dialog's progress bar: the operation that moved files is over.
+void HideTransferProgress();

@@ -58,6 +58,7 @@ void SetWorkerEndStep(WorkerEndStep step) { worker_end_step = step; }
 
 void EndWorker() {
   if (const WorkerEndStep step = worker_end_step.load()) step();
+  HideTransferProgress();
   SetBusy(false);
   SetAbortEnabled(false);
   worker_thread.handle_open = false;

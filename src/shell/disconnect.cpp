@@ -16,6 +16,7 @@
 #include "shell/main_dialog.h"
 #include "state/app.h"
 #include "state/program_options.h"
+#include "shell/main_window_place.h"
 
 namespace {
 
@@ -74,6 +75,7 @@ void CloseMainDialog(ui::Hwnd dialog) {
   main_dialog = ui::kNoWindow;
   ui::SetWellKnownWindow("main_dialog", ui::kNoWindow);
   SaveOptions();
+  SaveMainWindowPlace();
   ui::PostQuitMessage(0);
   // busy_lock is not deleted: it lives until the process ends, so queued input
   // that still arrives finds a valid lock.

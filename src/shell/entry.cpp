@@ -18,6 +18,7 @@
 #include "platform/ui/ui.h"
 #include "resources/ids.h"
 #include "resources/images.h"
+#include "shell/main_window_place.h"
 #include "script/script.h"
 #include "settings/options.h"
 #include "shell/command_bar_setup.h"
@@ -134,6 +135,7 @@ int ProgramMain(int instance, int previous_instance, std::wstring_view command_l
   InstallStartFailureReporter();
 
   ChooseScreenLayout(main_window);
+  RestoreMainWindowPlace(main_window);
   command_bar = CreateMainCommandBar(main_window);
   ui::ShowWindow(main_window, show);
 

@@ -12,6 +12,8 @@
 #include "settings/options.h"
 #include "shell/keep_alive.h"
 #include "shell/main_dialog.h"
+#include "shell/main_layout.h"
+#include "shell/main_window_place.h"
 #include "shell/menu_state.h"
 #include "state/app.h"
 #include "state/program_options.h"
@@ -27,6 +29,8 @@ bool CreateMainDialog(ui::Hwnd window) {
     return false;
   }
   ui::SetWellKnownWindow("main_dialog", main_dialog);
+  // A first size beyond the template's screen stretches the dialog at once.
+  LayoutMainDialog();
   // The identity lines were logged before the status lines existed.
   ShowStatusLines();
   if (OpenScript(saved_command_line, true)) return true;
@@ -50,6 +54,13 @@ ui::LResult MainWndProc(ui::Hwnd window, unsigned msg, ui::WParam wparam, ui::LP
       if (main_dialog != ui::kNoWindow) ui::PostMessage(main_dialog, msg, wparam, lparam);
       return 0;
     case ui::WM_PAINT:
+      return 0;
+    case ui::WM_SIZE:
+      NoteMainWindowPlaced();
+      LayoutMainDialog();
+      return 0;
+    case ui::WM_MOVE:
+      NoteMainWindowPlaced();
       return 0;
     case ui::WM_HELP:
       StartHelp();

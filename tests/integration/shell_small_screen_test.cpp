@@ -7,6 +7,7 @@
 #include "platform/ui/messages.h"
 #include "resources/ids.h"
 #include "shell_app.h"
+#include "resources/dialogs.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ TEST_F(ShellSmallScreenTest, Template202WithItsScrollBarAndTheSmallOptionsDialog
   EXPECT_EQ(Num(w->Get("scroll")->Get("min")), 0);
   EXPECT_EQ(Num(w->Get("scroll")->Get("max")), 22);
   EXPECT_EQ(ScrollPos(), 0);
-  EXPECT_EQ(w->Get("controls")->array.size(), 40u);
+  EXPECT_EQ(w->Get("controls")->array.size(), resources::kDlgMain202.controls.size());
 
   ASSERT_TRUE(App::Ok(app_.Command("main_dialog", IDC_OPTIONS)));
   const unsigned options = app_.WaitForModal("DLG_OPTIONS_SM");
@@ -66,7 +67,7 @@ TEST_F(ShellSmallScreenTest, Template202WithItsScrollBarAndTheSmallOptionsDialog
 
 TEST_F(ShellSmallScreenTest, BottomMovesEveryControlUp220PixelsAndTheThumbIsClamped) {
   const auto start = Tops();
-  ASSERT_EQ(start.size(), 40u);
+  ASSERT_EQ(start.size(), resources::kDlgMain202.controls.size());
   Scroll(7);  // bottom
   EXPECT_EQ(ScrollPos(), 22);
   ExpectMovedBy(start, 220);

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -34,6 +35,7 @@ bool KindMatches(ui::ControlKind kind, QWidget* w) {
     case ui::ControlKind::ListView: return qobject_cast<QTreeWidget*>(w) != nullptr;
     case ui::ControlKind::ComboBox: return qobject_cast<QComboBox*>(w) != nullptr;
     case ui::ControlKind::ScrollBar: return qobject_cast<QScrollBar*>(w) != nullptr;
+    case ui::ControlKind::ProgressBar: return qobject_cast<QProgressBar*>(w) != nullptr;
   }
   return false;
 }

@@ -48,7 +48,8 @@ const Expected kExpected[] = {
       IDC_SENT_BYTES,    IDC_TYPE_ASCII,     IDC_TYPE_BINARY,      IDC_TYPE_L8,
       IDC_RECEIVED_BYTES, IDC_STATUS_FRAME,  IDC_STATUS_TOP,       IDC_STATUS_MIDDLE,
       IDC_STATUS_OPERATION, IDC_STATUS_SCROLL, IDC_CONNECT,        IDC_DISCONNECT,
-      IDC_ABORT,         IDC_OPTIONS,        IDC_ABOUT,            IDC_CLOSE}},
+      IDC_ABORT,         IDC_OPTIONS,        IDC_ABOUT,            IDC_CLOSE,
+      IDC_TRANSFER_PROGRESS}},
     {"202", L"Corvane - Brenlow", 367, 109, {}},
     {"DLG_HOST", L"Connection Properties", 226, 134,
      {IDC_HOST_SESSION, IDC_HOST_HOST, IDC_HOST_TYPE, IDC_HOST_UID, IDC_HOST_PWD, IDC_HOST_DIR,
@@ -128,8 +129,8 @@ TEST(DialogTemplates, MainDialogsShareTheControlsAndDifferInTheScrollBar) {
   EXPECT_FALSE(large.style & ui::kVScroll);
   EXPECT_TRUE(small.style & ui::kVScroll);
   for (const ControlTemplate& c : large.controls) {
-    if (c.id == IDC_LOCAL_PATTERN || c.id == IDC_REMOTE_PATTERN) {
-      EXPECT_FALSE(c.style & ui::kVisible) << "pattern boxes are created hidden";
+    if (c.id == IDC_LOCAL_PATTERN || c.id == IDC_REMOTE_PATTERN || c.id == IDC_TRANSFER_PROGRESS) {
+      EXPECT_FALSE(c.style & ui::kVisible) << "pattern boxes and the progress bar are created hidden";
     } else {
       EXPECT_TRUE(c.style & ui::kVisible) << Name(c);
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/ui/ui.h"
+#include "resources/dialogs.h"
 #include "resources/ids.h"
 #include "shell/scroll.h"
 #include "shell_fixture.h"
@@ -23,7 +24,7 @@ class ScrollTest : public shelltest::MainDialogTest {
   }
   // Every control sits 10 pixels a position above where it started.
   void ExpectMovedBy(int positions) {
-    ASSERT_EQ(tops_.size(), 40u);
+    ASSERT_EQ(tops_.size(), resources::kDlgMain202.controls.size());
     for (const auto& [child, top] : tops_) {
       EXPECT_EQ(ui::GetWindowRect(child).top, top - 10 * positions) << "control " << ui::GetDlgCtrlId(child);
     }

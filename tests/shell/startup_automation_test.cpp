@@ -104,7 +104,7 @@ TEST_F(StartupAutomation, StateShowsMainWindowCommandBarAndMainDialogAtTemplateP
   EXPECT_EQ(Text(dialog->Get("title")), "Corvane - Brenlow");
   const Value* controls = dialog->Get("controls");
   ASSERT_NE(controls, nullptr);
-  EXPECT_EQ(controls->array.size(), 40u);
+  EXPECT_EQ(controls->array.size(), resources::kDlgMain102.controls.size());
   std::map<int, const Value*> by_id;
   for (const Value& c : controls->array) by_id[Int(c.Get("id"))] = &c;
   for (const ui::ControlTemplate& t : resources::kDlgMain102.controls) {

@@ -9,12 +9,15 @@
 #include <cerrno>
 
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "platform/headless/terminal_prompt.h"
 #include "platform/text/encoding.h"
 #include "platform/ui/automation.h"
 #include "platform/ui/null_driver.h"
+#include "platform/ui/dialog_template.h"
+#include "platform/ui/driver.h"
 #include "platform/ui/platform.h"
 
 namespace headless {
@@ -32,6 +35,20 @@ class HeadlessDriver : public ui::NullDriver {
   }
 
   std::string Name() const override { return "headless"; }
+
+  // A progress bar is shown as a line of its text, once a second while it
+  // stays shown (a transfer quicker than that prints none).
+  void Update(const std::vector<ui::WindowChange>& changes) override {
+    for (const auto& c : changes) {
+      if ((c.what & (ui::kChangeText | ui::kChangeState | ui::kChangeCreated)) == 0) continue;
+      ui::WindowSnapshot s;
+      if (!ui::GetWindowSnapshot(c.window, s) || s.kind != ui::WindowKind::Control ||
+          s.control != ui::ControlKind::ProgressBar) {
+        continue;
+      }
+      ShowProgress(s);
+    }
+  }
 
   void ModalStarted(ui::Hwnd window) override {
     if (ui::automation::Active()) return;  // the client answers
@@ -54,6 +71,23 @@ class HeadlessDriver : public ui::NullDriver {
   }
 
  private:
+  using Clock = std::chrono::steady_clock;
+
+  void ShowProgress(const ui::WindowSnapshot& s) {
+    const auto now = Clock::now();
+    if (!s.visible || s.text.empty()) {
+      progress_since_.reset();
+      return;
+    }
+    if (!progress_since_) {
+      progress_since_ = now;
+      return;
+    }
+    if (now - *progress_since_ < std::chrono::seconds(1)) return;
+    progress_since_ = now;
+    Print(s.text);
+  }
+
   void Print(std::wstring_view text) {
     if (ui::automation::UsesStdout()) return;  // standard output carries the channel only
     std::string line = text::ToUtf8(text);
@@ -74,6 +108,7 @@ class HeadlessDriver : public ui::NullDriver {
 
   ui::Size screen_;
   bool terminal_;
+  std::optional<Clock::time_point> progress_since_;  // the last progress line, or the bar shown
   std::mutex out_mutex_;
   bool out_broken_ = false;
 };

@@ -30,6 +30,8 @@ std::unique_ptr<ControlView> MakeControlView(const ui::WindowSnapshot& s, QWidge
       return MakeListViewView(s, parent);
     case ui::ControlKind::ScrollBar:
       return MakeScrollBarView(s, parent);
+    case ui::ControlKind::ProgressBar:
+      return MakeProgressBarView(s, parent);
   }
   return MakeStaticView(s, parent);
 }

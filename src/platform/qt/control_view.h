@@ -42,6 +42,7 @@ std::unique_ptr<ControlView> MakeComboView(const ui::WindowSnapshot& s, QWidget*
 std::unique_ptr<ControlView> MakeListBoxView(const ui::WindowSnapshot& s, QWidget* parent);
 std::unique_ptr<ControlView> MakeListViewView(const ui::WindowSnapshot& s, QWidget* parent);
 std::unique_ptr<ControlView> MakeScrollBarView(const ui::WindowSnapshot& s, QWidget* parent);
+std::unique_ptr<ControlView> MakeProgressBarView(const ui::WindowSnapshot& s, QWidget* parent);
 
 // Narrows the widget's font, a pixel at a time and at most by two, when its
 // one-line text (plus extra pixels of indicator or frame) would not fit its

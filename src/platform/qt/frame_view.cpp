@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QMoveEvent>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QStyle>
 #include <QWheelEvent>
@@ -45,6 +47,51 @@ FrameView::FrameView(ui::Hwnd window) : QWidget(nullptr), window_(window) {
 }
 
 void FrameView::closeEvent(QCloseEvent* event) { AskClose(window_, event); }
+
+void FrameView::ShowPlacement(const ui::WindowSnapshot& s, int extra_width) {
+  const QSize size(s.pixels.Width() + extra_width, s.pixels.Height());
+  if (!s.resizable) {
+    resizable_ = false;
+    setFixedSize(size);
+    // A window placed by the program (the main window is not) goes there.
+    if (s.pixels.left != 0 || s.pixels.top != 0) move(s.pixels.left, s.pixels.top);
+    return;
+  }
+  if (!resizable_) {
+    resizable_ = true;
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  }
+  setMinimumSize(s.min_size.cx + extra_width, s.min_size.cy);
+  if (placed_ && s.placement == placement_) return;
+  placed_ = true;
+  placement_ = s.placement;
+  kernel_size_ = size;
+  resize(size);
+  if (s.pixels.left != 0 || s.pixels.top != 0) {
+    // A remembered place on a screen that has changed since is kept on it.
+    QScreen* sc = screen();
+    const QPoint wanted(s.pixels.left, s.pixels.top);
+    move(sc != nullptr ? KeptOnScreen(wanted, size, sc->availableGeometry()) : wanted);
+  }
+}
+
+void FrameView::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  // The window manager's resize (or one kept to the least size): told to the
+  // kernel, which lays the window out again.
+  if (!resizable_ || size() == kernel_size_) return;
+  kernel_size_ = size();
+  const int cx = width() - (scroll_ != nullptr ? kScrollWidth : 0), cy = height();
+  PostInput(ui::kNoWindow, [w = window_, cx, cy] { return ui::input::Resized(w, cx, cy); });
+}
+
+void FrameView::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  // Where the window stands, frame included, as move() takes it.
+  if (!resizable_ || !isVisible() || pos() == kernel_pos_) return;
+  kernel_pos_ = pos();
+  PostInput(ui::kNoWindow, [w = window_, p = pos()] { return ui::input::Moved(w, p.x(), p.y()); });
+}
 
 void FrameView::paintEvent(QPaintEvent*) { DrawPaintedFrame(*this, window_, bar_height); }
 

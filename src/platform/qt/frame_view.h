@@ -21,9 +21,16 @@ class FrameView : public QWidget {
   // The window's own vertical scroll bar, right of the client area; returns
   // the width it takes (0 without one).
   int ShowOwnScroll(const ui::WindowSnapshot& s);
+  // Size and place from the kernel: a fixed window every time, a resizable
+  // one (down to its least size) only when the program placed it, so that the
+  // window manager's resizes and moves, reported to the kernel, are never
+  // undone by the changes they cause.
+  void ShowPlacement(const ui::WindowSnapshot& s, int extra_width);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
@@ -31,6 +38,11 @@ class FrameView : public QWidget {
  private:
   ui::Hwnd window_;
   QScrollBar* scroll_ = nullptr;
+  bool resizable_ = false;
+  bool placed_ = false;     // the kernel's placement shown at least once
+  unsigned placement_ = 0;  // the kernel's placement count last shown
+  QSize kernel_size_;       // the size the kernel has, as last shown or reported
+  QPoint kernel_pos_;       // the position the kernel has, as last reported
 };
 
 // A dialog: its controls sit on the client widget. Shown inside its owner (the

@@ -232,9 +232,7 @@ void WidgetMap::Show(Entry& e, const ui::WindowSnapshot& s, unsigned what) {
       frame->bar_height = s.pixels.Height() - s.client.Height();
       frame->setWindowTitle(ToQ(s.text));
       if (s.icon != 0) frame->setWindowIcon(WindowIcon(ui::GetProgramIcon()));
-      frame->setFixedSize(s.pixels.Width() + frame->ShowOwnScroll(s), s.pixels.Height());
-      // A window placed by the program (the main window is not) goes there.
-      if (s.pixels.left != 0 || s.pixels.top != 0) frame->move(s.pixels.left, s.pixels.top);
+      frame->ShowPlacement(s, frame->ShowOwnScroll(s));
       if (what & ui::kChangePainted) frame->update();
       // A window disabled by a modal window above it takes no input, but keeps
       // its look, as the platform shows it.

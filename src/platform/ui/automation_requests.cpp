@@ -41,6 +41,8 @@ struct Args {
   int popup = 0;
   int command = 0;
   int timeout_ms = 0;
+  int cx = 0, cy = 0;  // resize: the window's new size
+  int x = 0, y = 0;    // move: its new place
   std::wstring text;
   std::vector<int> items;
   std::string which;
@@ -101,6 +103,10 @@ const Input kInputs[] = {
     {"focus_lost", [](Fields& f, Args& a) { a.id = f.Int("id"); },
      [](Hwnd w, const Args& a) { return input::FocusLost(w, a.id); }},
     {"close", [](Fields&, Args&) {}, [](Hwnd w, const Args&) { return input::Close(w); }},
+    {"resize", [](Fields& f, Args& a) { a.cx = f.Int("cx"); a.cy = f.Int("cy"); },
+     [](Hwnd w, const Args& a) { return input::Resized(w, a.cx, a.cy); }},
+    {"move", [](Fields& f, Args& a) { a.x = f.Int("x"); a.y = f.Int("y"); },
+     [](Hwnd w, const Args& a) { return input::Moved(w, a.x, a.y); }},
     {"scroll",
      [](Fields& f, Args& a) {
        a.id = f.Int("id", 0);

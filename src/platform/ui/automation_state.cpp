@@ -40,6 +40,7 @@ const char* ControlKindName(ControlKind kind) {
     case ControlKind::ListView: return "list_view";
     case ControlKind::ComboBox: return "combo_box";
     case ControlKind::ScrollBar: return "scroll_bar";
+    case ControlKind::ProgressBar: return "progress_bar";
   }
   return "static";
 }
@@ -104,6 +105,9 @@ std::string ControlJson(const WindowSnapshot& s) {
     }
     case ControlKind::ScrollBar:
       break;
+    case ControlKind::ProgressBar:
+      o.Raw("progress", json::Object().Add("min", s.scroll_min).Add("max", s.scroll_max).Add("pos", s.scroll_pos).Str());
+      break;
     default:
       break;
   }
@@ -148,6 +152,9 @@ std::string WindowJson(const WindowSnapshot& w) {
   o.Add("modal", w.modal).Add("enabled", w.enabled).Add("visible", w.visible);
   o.Raw("pixels", RectJson(w.pixels)).Raw("client", RectJson(w.client));
   if (w.kind != WindowKind::TopLevel) o.Raw("units", RectJson(w.units));
+  if (w.resizable) {
+    o.Raw("min_size", json::Array({std::to_string(w.min_size.cx), std::to_string(w.min_size.cy)}));
+  }
   if (w.kind == WindowKind::MessageBox) {
     const unsigned icon = w.message_box_flags & 0xF0;
     o.Add("icon", icon == MB_ICONEXCLAMATION   ? "exclamation"

@@ -51,6 +51,8 @@ int MeasureText(Hwnd dlg, int id, std::wstring_view text);
 // List views in report view. Item data is the owner's; the kernel never frees it.
 enum class Align { Left, Right, Center };
 int ListViewInsertColumn(Hwnd dlg, int id, int column, std::wstring_view header, int width, Align align);
+void ListViewSetColumnWidth(Hwnd dlg, int id, int column, int width);
+int ListViewColumnWidth(Hwnd dlg, int id, int column);  // 0 when there is no such column
 // Item text for column 0; sub-item columns whose text is "supplied on request"
 // are asked from the parent with WM_NOTIFY LVN_GETDISPINFO.
 int ListViewInsertItem(Hwnd dlg, int id, int index, std::wstring_view text, LParam data);
@@ -97,5 +99,11 @@ void ComboSetLimit(Hwnd dlg, int id, int max_chars);
 void SetScrollRange(Hwnd dlg, int id, int min, int max, bool redraw);
 void SetScrollPos(Hwnd dlg, int id, int pos, bool redraw);
 int GetScrollPos(Hwnd dlg, int id);
+
+// Progress bars: a position in a range (0..100 until set); the bar's text is
+// its window text (SetDlgItemText).
+void ProgressSetRange(Hwnd dlg, int id, int min, int max);
+void ProgressSetPos(Hwnd dlg, int id, int pos);
+int ProgressPos(Hwnd dlg, int id);
 
 }  // namespace ui

@@ -22,6 +22,7 @@ enum class ControlKind {
   ListView,
   ComboBox,
   ScrollBar,
+  ProgressBar,     // a bar filled to its position in its range, with its text
 };
 
 // Style flags; which apply depends on the kind.

@@ -15,6 +15,21 @@ namespace detail {
 
 bool NextMessage(Message& out, std::shared_ptr<Notify>& notify, const std::function<bool()>& until);
 
+bool InOwnWindowLocked(const Window& w) {
+  if (w.kind == WindowKind::TopLevel) return true;
+  if (w.kind != WindowKind::Dialog && w.kind != WindowKind::MessageBox && w.kind != WindowKind::FileOpen) return false;
+  // A modeless dialog of a top-level window is that window's client area.
+  const Window* o = Find(w.parent);
+  return w.modal != nullptr || o == nullptr || o->kind != WindowKind::TopLevel;
+}
+
+const Window* OwnerFrameLocked(Hwnd owner) {
+  for (Window* w = Find(owner); w != nullptr; w = Find(w->parent)) {
+    if (InOwnWindowLocked(*w)) return w;
+  }
+  return nullptr;
+}
+
 Hwnd BuildDialog(const DialogTemplate& tpl, Hwnd owner, DlgProc proc, WindowKind kind,
                  const std::shared_ptr<ModalRun>& run) {
   auto& k = K();
@@ -37,9 +52,18 @@ Hwnd BuildDialog(const DialogTemplate& tpl, Hwnd owner, DlgProc proc, WindowKind
     d->units = {tpl.x, tpl.y, tpl.x + tpl.cx, tpl.y + tpl.cy};
     d->pixels = UnitsToPixels(d->base, d->units);
     if (tpl.style & kCenter) {
+      // Over the window it belongs to, at its present size and place; a
+      // window of no owner, over the screen.
       const Size screen = CurrentDriver().ScreenSize();
+      Rect area{0, 0, screen.cx, screen.cy};
+      if (const Window* o = OwnerFrameLocked(owner)) {
+        area = o->pixels;
+        const bool inside = run == nullptr && o->handle == owner && o->kind == WindowKind::TopLevel;
+        if (inside) area = {0, 0, area.Width(), area.Height()};  // its client area holds the dialog
+      }
       const int cx = d->pixels.Width(), cy = d->pixels.Height();
-      const int x = std::max(0, (screen.cx - cx) / 2), y = std::max(0, (screen.cy - cy) / 2);
+      const int x = area.left + std::max(0, (area.Width() - cx) / 2);
+      const int y = area.top + std::max(0, (area.Height() - cy) / 2);
       d->pixels = {x, y, x + cx, y + cy};
     }
     if (proc) d->dlg_proc = std::make_shared<DlgProc>(std::move(proc));

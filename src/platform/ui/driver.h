@@ -176,6 +176,13 @@ struct WindowSnapshot {
   Rect pixels;      // relative to the parent's client area
   Rect units;       // template rectangle in dialog units (dialogs, controls)
   Rect client;      // client area size
+  // Top-level windows: the user may resize it down to min_size. placement
+  // changes only when the program moves or sizes the window: a driver puts the
+  // window where pixels says then (and when it first shows it), never on a
+  // change that reports the window manager's own move or resize back.
+  bool resizable = false;
+  Size min_size;
+  unsigned placement = 0;
   // Controls.
   int id = 0;
   ControlKind control = ControlKind::Static;
@@ -190,7 +197,7 @@ struct WindowSnapshot {
   std::vector<ListViewColumnSnapshot> columns;
   std::vector<ListViewRowSnapshot> rows;
   int selection_mark = -1;
-  int scroll_min = 0, scroll_max = 0, scroll_pos = 0;  // scroll bar or dialog's own
+  int scroll_min = 0, scroll_max = 0, scroll_pos = 0;  // scroll bar, progress bar or dialog's own
   bool has_scroll = false;
   // Message boxes.
   unsigned message_box_flags = 0;

@@ -360,6 +360,70 @@ std::string Close(Hwnd window) {
   return {};
 }
 
+namespace {
+
+LParam PackPair(int lo, int hi) {
+  return static_cast<LParam>((static_cast<unsigned>(lo) & 0xFFFF) | ((static_cast<unsigned>(hi) & 0xFFFF) << 16));
+}
+
+}  // namespace
+
+std::string Resized(Hwnd window, int cx, int cy) {
+  Size client;
+  {
+    std::lock_guard lock(K().mutex);
+    Window* w = Find(window);
+    if (w == nullptr || w->kind != WindowKind::TopLevel) return "no such window";
+    if (!w->resizable) return "the window is not resizable";
+    if (cx <= 0 || cy <= 0) return "no such size";
+    cx = std::max(cx, w->min_size.cx);
+    cy = std::max(cy, w->min_size.cy);
+    if (cx == w->pixels.Width() && cy == w->pixels.Height()) return {};
+    w->pixels.right = w->pixels.left + cx;
+    w->pixels.bottom = w->pixels.top + cy;
+    MarkDirty(*w, kChangeGeometry);
+    int bar = 0;
+    for (Hwnd c : w->children) {
+      Window* b = Find(c);
+      if (b == nullptr || b->kind != WindowKind::CommandBar) continue;
+      b->pixels.right = b->pixels.left + cx;  // the bar spans the window
+      bar = b->bar_height;
+      MarkDirty(*b, kChangeGeometry);
+    }
+    client = {cx, std::max(0, cy - bar)};
+  }
+  Accepted();
+  SendMessage(window, WM_SIZE, 0, PackPair(client.cx, client.cy));
+  return {};
+}
+
+std::string Moved(Hwnd window, int x, int y) {
+  {
+    auto& k = K();
+    std::lock_guard lock(k.mutex);
+    Window* w = Find(window);
+    if (w == nullptr || w->kind != WindowKind::TopLevel) return "no such window";
+    const int dx = x - w->pixels.left, dy = y - w->pixels.top;
+    if (dx == 0 && dy == 0) return {};
+    // Its dialogs in windows of their own move along, as the display shows
+    // them over the window they belong to.
+    for (auto& [h, d] : k.windows) {
+      if (h == window || !InOwnWindowLocked(*d)) continue;
+      const Window* owner = OwnerFrameLocked(d->parent);
+      for (; owner != nullptr && owner->handle != window; owner = OwnerFrameLocked(owner->parent)) {
+      }
+      if (owner == nullptr) continue;
+      d->pixels = {d->pixels.left + dx, d->pixels.top + dy, d->pixels.right + dx, d->pixels.bottom + dy};
+      MarkDirty(*d, kChangeGeometry);
+    }
+    w->pixels = {x, y, x + w->pixels.Width(), y + w->pixels.Height()};
+    MarkDirty(*w, kChangeGeometry);
+  }
+  Accepted();
+  SendMessage(window, WM_MOVE, 0, PackPair(x, y));
+  return {};
+}
+
 std::string Scroll(Hwnd window, int id, unsigned code, int pos) {
   Hwnd from = kNoWindow;
   {

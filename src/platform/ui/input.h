@@ -51,6 +51,14 @@ std::string Char(Hwnd window, int id, unsigned ch);
 std::string FocusLost(Hwnd window, int id);
 // WM_CLOSE to the window.
 std::string Close(Hwnd window);
+// The window manager resized a resizable top-level window (whole window,
+// command bar included; kept at least the window's least size): WM_SIZE with
+// the new client size (width low, height high word of the second parameter).
+// The same size again does nothing. Taken while a modal window is open too.
+std::string Resized(Hwnd window, int cx, int cy);
+// The window manager moved a top-level window to (x, y) on the screen: its
+// dialogs in windows of their own move along; WM_MOVE.
+std::string Moved(Hwnd window, int x, int y);
 // WM_VSCROLL (code, pos) from a scroll bar control id, or id 0 for the dialog's
 // own scroll bar.
 std::string Scroll(Hwnd window, int id, unsigned code, int pos);

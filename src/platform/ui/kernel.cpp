@@ -312,6 +312,7 @@ void MoveWindow(Hwnd h, int x, int y, int cx, int cy) {
     Window* w = Find(h);
     if (w == nullptr) return;
     w->pixels = {x, y, x + cx, y + cy};
+    if (w->kind == WindowKind::TopLevel) ++w->placement;
     MarkDirty(*w, kChangeGeometry);
   }
 }
@@ -325,11 +326,28 @@ bool MoveWindows(const std::vector<WindowMove>& moves) {
   }
   for (const auto& m : moves) {
     Window* w = Find(m.window);
-    const int cx = w->pixels.Width(), cy = w->pixels.Height();
-    w->pixels = {m.x, m.y, m.x + cx, m.y + cy};
+    const int cx = m.cx >= 0 ? m.cx : w->pixels.Width(), cy = m.cy >= 0 ? m.cy : w->pixels.Height();
+    const Rect r{m.x, m.y, m.x + cx, m.y + cy};
+    if (r.left == w->pixels.left && r.top == w->pixels.top && r.right == w->pixels.right &&
+        r.bottom == w->pixels.bottom) {
+      continue;
+    }
+    w->pixels = r;
+    if (w->kind == WindowKind::TopLevel) ++w->placement;
     MarkDirty(*w, kChangeGeometry);
   }
   return true;
+}
+
+void SetWindowMinSize(Hwnd h, int min_cx, int min_cy) {
+  threads::CheckStop();
+  auto& k = K();
+  std::lock_guard lock(k.mutex);
+  Window* w = Find(h);
+  if (w == nullptr || w->kind != WindowKind::TopLevel) return;
+  w->resizable = min_cx > 0 && min_cy > 0;
+  w->min_size = w->resizable ? Size{min_cx, min_cy} : Size{};
+  MarkDirty(*w, kChangeGeometry);
 }
 
 bool IsUiThread() {

@@ -77,6 +77,11 @@ struct Window {
   Rect pixels;
   Rect units;
   Size base{8, 16};  // dialog base units
+  // Top-level windows: resizable by the user down to min_size; placement counts
+  // the program's own moves and sizes (the window manager's are not counted).
+  bool resizable = false;
+  Size min_size;
+  unsigned placement = 0;
   std::vector<Hwnd> children;
   // Dialogs: control ids found before, checked on every use (ids never change
   // and handles are never reused, so a stale entry only costs a new search).
@@ -225,6 +230,12 @@ int CompareNoCase(std::wstring_view a, std::wstring_view b);
 // is sorted, else at the end), keeps the current item on its entry and returns
 // the new item's index. Under the kernel lock.
 std::size_t InsertItemText(Window& w, std::wstring_view text);
+
+// A window the display shows as a window of its own (a top-level window, a
+// modal dialog, a dialog owned by another dialog), not inside its owner.
+bool InOwnWindowLocked(const Window& w);
+// The nearest window of its own that holds owner, or none (lock held).
+const Window* OwnerFrameLocked(Hwnd owner);
 
 // Pixel rectangle of a dialog-unit rectangle for a window's base units.
 Rect UnitsToPixels(Size base, Rect units);

@@ -35,6 +35,26 @@ int ListViewInsertColumn(Hwnd dlg, int id, int column, std::wstring_view header,
   return static_cast<int>(at);
 }
 
+void ListViewSetColumnWidth(Hwnd dlg, int id, int column, int width) {
+  threads::CheckStop();
+  auto& k = K();
+  std::lock_guard lock(k.mutex);
+  Window* w = View(dlg, id);
+  if (w == nullptr || column < 0 || static_cast<std::size_t>(column) >= w->columns.size()) return;
+  width = std::max(width, 0);
+  if (w->columns[static_cast<std::size_t>(column)].width == width) return;
+  w->columns[static_cast<std::size_t>(column)].width = width;
+  MarkDirty(*w, kChangeItems);
+}
+
+int ListViewColumnWidth(Hwnd dlg, int id, int column) {
+  auto& k = K();
+  std::lock_guard lock(k.mutex);
+  Window* w = View(dlg, id);
+  if (w == nullptr || column < 0 || static_cast<std::size_t>(column) >= w->columns.size()) return 0;
+  return w->columns[static_cast<std::size_t>(column)].width;
+}
+
 int ListViewInsertItem(Hwnd dlg, int id, int index, std::wstring_view text, LParam data) {
   threads::CheckStop();
   auto& k = K();

@@ -8,6 +8,7 @@ namespace ui {
 #define UI_WINDOW_MESSAGES(X) \
   X(WM_CREATE, 0x0001)        \
   X(WM_DESTROY, 0x0002)       \
+  X(WM_MOVE, 0x0003)          \
   X(WM_SIZE, 0x0005)          \
   X(WM_SETFOCUS, 0x0007)      \
   X(WM_KILLFOCUS, 0x0008)     \

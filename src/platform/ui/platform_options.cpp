@@ -90,6 +90,7 @@ bool ParsePlatformOptions(int argc, const char* const* argv, PlatformOptions& ou
           error = "--screen takes WIDTHxHEIGHT, each 160 to 8192, e.g. --screen=640x480";
           return false;
         }
+        out.screen_given = true;
       } else if (value("--dialup-simulation=", v)) {
         if (v.empty()) { error = "--dialup-simulation needs a file"; return false; }
         out.dialup_simulation = std::filesystem::path(std::string(v));

@@ -9,7 +9,8 @@
 //   --headless        no display; the headless driver
 //   --automation=PATH the automation channel: a UNIX socket path, or "-" for
 //                     standard input and output
-//   --screen=WxH      the screen size (main window), default 640x480
+//   --screen=WxH      the screen size (the main window's first size), default
+//                     640x480 or the size the main window had when last closed
 //   --dialup-simulation=FILE  a simulated dial-up service, meant for tests
 //   --log-file=FILE   append every log line with a time stamp to FILE (0600)
 //   --help, --version
@@ -31,6 +32,7 @@ struct PlatformOptions {
   bool automation = false;
   std::string automation_path;     // "-" for standard input and output
   int screen_cx = 640, screen_cy = 480;
+  bool screen_given = false;       // --screen was on the command line
   std::filesystem::path log_file;  // empty: none
   bool help = false;
   bool version = false;

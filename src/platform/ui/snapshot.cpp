@@ -24,6 +24,9 @@ void Fill(const Window& w, WindowSnapshot& s) {
   s.icon = w.icon;
   s.pixels = w.pixels;
   s.units = w.units;
+  s.resizable = w.resizable;
+  s.min_size = w.min_size;
+  s.placement = w.placement;
   s.id = w.id;
   s.control = w.control;
   s.style = w.style;

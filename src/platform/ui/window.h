@@ -44,9 +44,18 @@ void SetSmallIcon(Hwnd w, int icon_id);
 Rect GetClientRect(Hwnd w);
 Rect GetWindowRect(Hwnd w);  // position relative to the parent's client area
 void MoveWindow(Hwnd w, int x, int y, int cx, int cy);
-// Moves many windows as one change: the driver sees a single update.
-struct WindowMove { Hwnd window; int x, y; };
+// Moves (and, with cx and cy not negative, sizes) many windows as one change:
+// the driver sees a single update.
+struct WindowMove {
+  Hwnd window;
+  int x, y;
+  int cx = -1, cy = -1;
+};
 bool MoveWindows(const std::vector<WindowMove>& moves);
+// A top-level window the user may resize down to min_cx x min_cy pixels (the
+// window manager's resizes arrive as input::Resized, then WM_SIZE); 0 x 0
+// makes it fixed again, the default.
+void SetWindowMinSize(Hwnd w, int min_cx, int min_cy);
 
 // Messages. Post queues for the user-interface thread and returns at once.
 // Send calls the procedure directly on the user-interface thread; from another
