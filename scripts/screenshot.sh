@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Takes the screenshots in docs/screenshots/ of Corvane under Xvfb with the Qt
-# display: the main window in the large and small layouts and at a scale factor
-# of 2, DLG_INPUT, DLG_OPTIONS, a message box, a message box and a dialog over
-# the moved main window, DLG_HOST (opened by the Connect worker) and the debug
-# window. The program is driven through its automation
+# display: the main window in the large and small layouts, at 1280 x 900, during
+# a slow receive with its progress bar and at a scale factor of 2, DLG_INPUT,
+# DLG_OPTIONS, a message box, a message box and a dialog over the moved main
+# window, DLG_HOST (opened by the Connect worker) and the debug window. The
+# program is driven through its automation
 # channel; a fresh device root and registry are used, so nothing of the user's
 # own settings shows.
 #
@@ -35,7 +36,7 @@ export CORVANE_BIN="$PWD/$build/corvane" SHOT_WORK="$work" SHOT_OUT="$PWD/$out"
 
 # One run of the program on a screen of WxH; the steps are automation
 # requests, "shot NAME" takes a picture of the screen ("screen NAME" without
-# cutting off the empty border), "xdotool ARGS" runs
+# cutting off the empty border), "sleep S" waits S seconds, "xdotool ARGS" runs
 # xdotool (the program's window is %MAIN%). SHOT_SCREEN=WxH sets a larger X screen.
 run() {
   local size=$1
@@ -103,6 +104,8 @@ for step in sys.argv[1:]:
         name = step.split(" ", 1)[1]
         trim = ["-trim", "+repage"] if step.startswith("shot ") else []
         subprocess.run(["import", "-window", "root"] + trim + [os.path.join(out, name + ".png")], check=True)
+    elif step.startswith("sleep "):
+        time.sleep(float(step.split()[1]))
     elif step.startswith("xdotool "):
         main = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(prog.pid)],
                               capture_output=True, text=True, check=True).stdout.split()[0]
@@ -174,15 +177,53 @@ if [ -x /usr/bin/python3 ] && /usr/bin/python3 -c 'import pyftpdlib' 2>/dev/null
   server=$!
   trap 'kill $server 2>/dev/null; wait $server 2>/dev/null || true; rm -rf "$work"' EXIT
   sleep 1
+  # Connect through the connection dialog to the server on port $1.
+  connect_to() {
+    connect=('{"op":"command","window":"main_dialog","id":2610}' '{"op":"wait_idle"}'
+      '{"op":"type","window":"active","id":105,"text":"test server"}'
+      '{"op":"type","window":"active","id":106,"text":"127.0.0.1"}'
+      "{\"op\":\"type\",\"window\":\"active\",\"id\":116,\"text\":\"$1\"}"
+      '{"op":"type","window":"active","id":108,"text":"anonymous"}'
+      '{"op":"type","window":"active","id":109,"text":"guest@example.test"}'
+      '{"op":"command","window":"active","id":1}' '{"op":"wait_idle"}')
+  }
+  connect_to "$port"
+  # The same at 1280 x 900: stretched panes, whole dates and sizes.
+  cp -r "$seed" "$work/root-stretched"
+  SHOT_TAG=stretched run 1280x900 "${steps[@]}" "${connect[@]}" "shot main-stretched"
   SHOT_TAG=connected SHOT_EXTRA_W=380 SHOT_MAIN_AT=380,0 run 640x480 "${steps[@]}" \
-    '{"op":"command","window":"main_dialog","id":2610}' '{"op":"wait_idle"}' \
-    '{"op":"type","window":"active","id":105,"text":"test server"}' \
-    '{"op":"type","window":"active","id":106,"text":"127.0.0.1"}' \
-    "{\"op\":\"type\",\"window\":\"active\",\"id\":116,\"text\":\"$port\"}" \
-    '{"op":"type","window":"active","id":108,"text":"anonymous"}' \
-    '{"op":"type","window":"active","id":109,"text":"guest@example.test"}' \
-    '{"op":"command","window":"active","id":1}' '{"op":"wait_idle"}' "shot main-connected" \
+    "${connect[@]}" "shot main-connected" \
     '{"op":"menu_item","window":"main_window","command":1610}' '{"op":"wait_idle"}' "shot debug-window"
 fi
+# A receive of two files from a server that sends 256 KiB a second: the
+# progress bar over the transfer-type row, a few seconds in.
+if [ -x /usr/bin/python3 ] && /usr/bin/python3 -c 'import pyftpdlib' 2>/dev/null; then
+  slow=$work/slow
+  mkdir -p "$slow" "$work/root-progress"
+  head -c 4194304 /dev/urandom >"$slow/backup-2026-12.tar"
+  head -c 1048576 /dev/urandom >"$slow/notes.zip"
+  slow_port=$(/usr/bin/python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+  /usr/bin/python3 - "$slow" "$slow_port" >/dev/null 2>&1 <<'PY' &
+import sys
+from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
+from pyftpdlib.servers import FTPServer
+ThrottledDTPHandler.read_limit = ThrottledDTPHandler.write_limit = 256 * 1024
+authorizer = DummyAuthorizer()
+authorizer.add_anonymous(sys.argv[1])
+FTPHandler.authorizer = authorizer
+FTPHandler.dtp_handler = ThrottledDTPHandler
+FTPServer(("127.0.0.1", int(sys.argv[2])), FTPHandler).serve_forever()
+PY
+  slow_server=$!
+  trap 'kill $slow_server ${server:-} 2>/dev/null; rm -rf "$work"' EXIT
+  sleep 1
+  connect_to "$slow_port"
+  SHOT_TAG=progress run 640x480 "${steps[@]}" "${connect[@]}" \
+    '{"op":"select","window":"main_dialog","id":2230,"items":[0,1]}' \
+    '{"op":"command","window":"main_dialog","id":2320}' "sleep 3" "shot main-progress"
+  kill $slow_server 2>/dev/null || true
+fi
+
 echo "screenshots in $out:"
 ls -1 "$out"
