@@ -65,6 +65,9 @@ bool Until(const std::function<bool()>& done, int timeout_ms = 10000) {
 struct Point {
   int x = 0, y = 0;
 };
+struct QRectLike {
+  int x = 0, y = 0, width = 0, height = 0;
+};
 
 // An X server of its own (its display number chosen by Xvfb) with openbox on it.
 class Desktop {
@@ -215,6 +218,31 @@ class DesktopInputTest : public ::testing::Test {
     p.y += bar + at(dialog, "pixels", 1) + at(control, "pixels", 1) + dy;
     return p;
   }
+  // The X window's place and size as xdotool reads them.
+  std::optional<QRectLike> XGeometry() {
+    const auto shell = desktop_.Xdotool({"getwindowgeometry", "--shell", window_});
+    if (!shell) return std::nullopt;
+    QRectLike g;
+    std::istringstream lines(*shell);
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind("X=", 0) == 0) g.x = std::stoi(line.substr(2));
+      if (line.rfind("Y=", 0) == 0) g.y = std::stoi(line.substr(2));
+      if (line.rfind("WIDTH=", 0) == 0) g.width = std::stoi(line.substr(6));
+      if (line.rfind("HEIGHT=", 0) == 0) g.height = std::stoi(line.substr(7));
+    }
+    return g;
+  }
+  // A rectangle of the state ("pixels", "client") as {x, y, width, height}.
+  static QRectLike RectOf(const Value* v, const char* key) {
+    const auto& r = v->Get(key)->array;
+    return {static_cast<int>(r[0].number), static_cast<int>(r[1].number), static_cast<int>(r[2].number - r[0].number),
+            static_cast<int>(r[3].number - r[1].number)};
+  }
+  const Value* MainWindow() {
+    state_ = app_.RequestValue(R"({"op":"state"})");
+    if (!state_) return nullptr;
+    return Find(*state_->Get("windows"), static_cast<unsigned>(state_->Get("main_window")->number));
+  }
   bool Click(Point p) {
     return desktop_.Xdotool({"mousemove", std::to_string(p.x), std::to_string(p.y), "click", "1"}).has_value();
   }
@@ -284,6 +312,39 @@ TEST_F(DesktopInputTest, APointerDragBetweenThePanesSendsAndReceives) {
   ASSERT_TRUE(app_.WaitIdle(30000));
 
   EXPECT_EQ(app_.Close(), 0) << app_.Stderr();
+}
+
+// Openbox's own resize (Alt and the right button dragged from near the
+// bottom-right corner): the program takes the size the window manager gave,
+// and the panes stretch with it.
+TEST_F(DesktopInputTest, AResizeByTheWindowManagerStretchesThePanes) {
+  StartOnDisplay();
+  const auto start = XGeometry();
+  ASSERT_TRUE(start);
+  const QRectLike local_before = RectOf(Control(kLocalFiles), "pixels");
+  const QRectLike remote_before = RectOf(Control(kRemoteFiles), "pixels");
+  auto x = [](int v) { return std::to_string(v); };
+  const int px = start->x + start->width - 30, py = start->y + start->height - 30;
+  ASSERT_TRUE(desktop_.Xdotool({"mousemove", x(px), x(py), "keydown", "alt", "mousedown", "3", "sleep", "0.1",
+                                "mousemove", x(px + 100), x(py + 60), "sleep", "0.1", "mousemove", x(px + 240),
+                                x(py + 160), "sleep", "0.2", "mouseup", "3", "keyup", "alt"}));
+  // The window manager resized the X window, and the kernel has that size.
+  std::optional<QRectLike> now;
+  ASSERT_TRUE(Until([&] {
+    now = XGeometry();
+    return now && now->width >= start->width + 200 && now->height >= start->height + 120;
+  })) << "openbox did not resize the window";
+  ASSERT_TRUE(Until([&] {
+    const Value* main = MainWindow();
+    return main != nullptr && RectOf(main, "pixels").width == now->width;
+  })) << "the program did not take the new size";
+  ASSERT_TRUE(app_.WaitIdle());
+  const QRectLike local_after = RectOf(Control(kLocalFiles), "pixels");
+  const QRectLike remote_after = RectOf(Control(kRemoteFiles), "pixels");
+  EXPECT_GT(local_after.width, local_before.width);
+  EXPECT_GT(remote_after.width, remote_before.width);
+  EXPECT_GT(remote_after.height, remote_before.height);
+  EXPECT_GT(remote_after.x, remote_before.x);
 }
 
 TEST_F(DesktopInputTest, F5InTheLocalFileListListsItAgain) {
