@@ -3,6 +3,7 @@
 
 #include "resources/ids.h"
 #include "shell_app.h"
+#include "support/loopback_address.h"
 #include "support/scripted_ftp_server.h"
 
 namespace {
@@ -13,14 +14,14 @@ using shellapp::Count;
 TEST(ShellAbortTest, AbortDuringTheLoginLeavesTheNotConnectedState) {
   // No greeting: the login waits for it until Abort. QUIT then gets the
   // server's "500 end of script".
-  ftptest::ScriptedFtpServer server;
+  ftptest::ScriptedFtpServer server(ftptest::OwnLoopbackAddress());
   server.AddSession(ftptest::Dialogue());
   server.Start();
   App app;
   ASSERT_TRUE(app.StartWith()) << app.Dump();
   const unsigned dialog = app.MainDialog();
   const unsigned window = app.MainWindow();
-  ASSERT_TRUE(app.StartConnect("127.0.0.1", server.port(), "tester", "secret")) << app.Dump();
+  ASSERT_TRUE(app.StartConnect(server.address(), server.port(), "tester", "secret")) << app.Dump();
   ASSERT_TRUE(app.WaitEnabled(dialog, IDC_ABORT)) << app.Dump();
   EXPECT_FALSE(app.Enabled(dialog, IDC_CONNECT));  // the Connect worker disabled it
   const std::size_t mark = app.LogLines().size();

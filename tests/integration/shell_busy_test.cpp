@@ -9,6 +9,7 @@
 
 #include "resources/ids.h"
 #include "shell_app.h"
+#include "support/loopback_address.h"
 #include "support/scripted_ftp_server.h"
 
 namespace {
@@ -32,7 +33,7 @@ ftptest::Dialogue& Listing(ftptest::Dialogue& d) {
 }
 
 TEST(ShellBusyTest, ASecondRemoteCommandWhileBusyGetsTheBusyMessageOnly) {
-  ftptest::ScriptedFtpServer server;
+  ftptest::ScriptedFtpServer server(ftptest::OwnLoopbackAddress());
   ftptest::Dialogue d;
   d.Reply("220 ready")
       .Expect("USER tester")
@@ -59,7 +60,7 @@ TEST(ShellBusyTest, ASecondRemoteCommandWhileBusyGetsTheBusyMessageOnly) {
   ASSERT_TRUE(app.StartWith()) << app.Dump();
   const unsigned dialog = app.MainDialog();
   ASSERT_EQ(app.RowCount(dialog, IDC_LOCAL_FILES), 2);
-  ASSERT_TRUE(app.Connect("127.0.0.1", server.port(), "tester", "secret")) << app.Dump();
+  ASSERT_TRUE(app.Connect(server.address(), server.port(), "tester", "secret")) << app.Dump();
   ASSERT_EQ(app.RowCount(dialog, IDC_REMOTE_FILES), 1) << app.Dump();
 
   ASSERT_TRUE(App::Ok(app.Request(R"({"op":"key","window":"main_dialog","id":)" + std::to_string(IDC_REMOTE_PATTERN) + R"(,"vk":13})")));

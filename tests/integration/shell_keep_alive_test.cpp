@@ -9,6 +9,7 @@
 
 #include "resources/ids.h"
 #include "shell_app.h"
+#include "support/loopback_address.h"
 #include "support/scripted_ftp_server.h"
 
 namespace {
@@ -43,7 +44,7 @@ std::size_t CountNoops(const ftptest::ScriptedFtpServer& server) {
 }
 
 TEST(ShellKeepAliveTest, AnIdleSessionSendsNoopAndStaysConnected) {
-  ftptest::ScriptedFtpServer server;
+  ftptest::ScriptedFtpServer server(ftptest::OwnLoopbackAddress());
   server.AddSession(LoggedInAndListed()
                         .Expect("NOOP").Reply("200 NOOP ok")
                         .Expect("NOOP").Reply("200 NOOP ok")
@@ -51,7 +52,7 @@ TEST(ShellKeepAliveTest, AnIdleSessionSendsNoopAndStaysConnected) {
   server.Start();
   App app;
   ASSERT_TRUE(app.StartWith({"\"KeepAlive\"=dword:00000001"})) << app.Dump();
-  ASSERT_TRUE(app.Connect("127.0.0.1", server.port(), "tester", "secret")) << app.Dump();
+  ASSERT_TRUE(app.Connect(server.address(), server.port(), "tester", "secret")) << app.Dump();
   const unsigned dialog = app.MainDialog();
   // Polls the server's transcript; each NOOP comes a second after the last command.
   for (int i = 0; i < 500 && CountNoops(server) < 2; ++i)
@@ -65,12 +66,12 @@ TEST(ShellKeepAliveTest, AnIdleSessionSendsNoopAndStaysConnected) {
 }
 
 TEST(ShellKeepAliveTest, AServerThatDroppedTheIdleSessionIsShownAsNotConnected) {
-  ftptest::ScriptedFtpServer server;
+  ftptest::ScriptedFtpServer server(ftptest::OwnLoopbackAddress());
   server.AddSession(LoggedInAndListed().Drop());
   server.Start();
   App app;
   ASSERT_TRUE(app.StartWith({"\"KeepAlive\"=dword:00000001"})) << app.Dump();
-  ASSERT_TRUE(app.Connect("127.0.0.1", server.port(), "tester", "secret")) << app.Dump();
+  ASSERT_TRUE(app.Connect(server.address(), server.port(), "tester", "secret")) << app.Dump();
   const unsigned dialog = app.MainDialog();
   ASSERT_TRUE(app.WaitEnabled(dialog, kConnect)) << app.Dump();
   ASSERT_TRUE(app.WaitIdle());
