@@ -40,7 +40,7 @@ TEST_F(LocalDuringTransferTest, ChangeOfDirectoryTakesEffectFromTheNextFile) {
   d.Expect("PASV").Pasv().Expect("RETR second").Reply("150 Opening BINARY mode data connection.");
   d.AcceptData().DataSend("second").DataClose().Reply("226 Transfer complete.");
   d.AwaitClose();
-  ScriptedFtpServer server;
+  ScriptedFtpServer server(ftptest::OwnLoopbackAddress());
   server.AddSession(d);
   server.Start();
   Login(server);

@@ -62,7 +62,7 @@ TEST_F(ManyEntriesTest, TreeReceiveFetchesEveryFileBeyondTheShownRows) {
   d.Expect("CWD /srv").Reply("250 ok");
   AddListing(d, "/srv", {UnixDir("many")}, true);
   d.AwaitClose();
-  ScriptedFtpServer server;
+  ScriptedFtpServer server(ftptest::OwnLoopbackAddress());
   // Thousands of steps on a loaded machine: room for a slow one.
   server.set_step_timeout_ms(30000);
   server.AddSession(d);
@@ -99,7 +99,7 @@ TEST_F(ManyEntriesTest, TreeSendSendsEveryFileBeyondTheShownRows) {
   d.Expect("CWD /r").Reply("250 ok");
   AddListing(d, "/r", {UnixDir("many")}, true);
   d.AwaitClose();
-  ScriptedFtpServer server;
+  ScriptedFtpServer server(ftptest::OwnLoopbackAddress());
   // Thousands of steps on a loaded machine: room for a slow one.
   server.set_step_timeout_ms(30000);
   server.AddSession(d);

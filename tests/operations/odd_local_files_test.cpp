@@ -103,7 +103,7 @@ TEST_F(OddLocalFilesTest, ReceivingOverADanglingLinkOrAFifoWritesNothingOutside)
   AddRetr(d, "pipe", "pipe");
   AddRetr(d, "rel.txt", "evil");
   d.AwaitClose();
-  ScriptedFtpServer server;
+  ScriptedFtpServer server(ftptest::OwnLoopbackAddress());
   server.AddSession(d);
   server.Start();
   Login(server);
@@ -159,7 +159,7 @@ TEST_F(OddLocalFilesTest, TreeSendSkipsFifosDanglingLinksAndLoops) {
   d.Expect("CWD /r").Reply("250 ok");
   AddListing(d, "/r", {}, false);
   d.AwaitClose();
-  ScriptedFtpServer server;
+  ScriptedFtpServer server(ftptest::OwnLoopbackAddress());
   server.AddSession(d);
   server.Start();
   Login(server);

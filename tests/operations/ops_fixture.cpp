@@ -18,6 +18,7 @@
 #include "local/local_dir.h"
 #include "operations/tree_state.h"
 #include "platform/files/device_fs.h"
+#include "platform/text/encoding.h"
 #include "platform/ui/null_driver.h"
 #include "platform/ui/platform.h"
 #include "platform/ui/ui.h"
@@ -124,7 +125,7 @@ void OperationsTest::TearDown() {
 }
 
 void OperationsTest::Login(ftptest::ScriptedFtpServer& server) {
-  session_profile.Host = L"127.0.0.1";
+  session_profile.Host = text::Widen(server.address());
   session_profile.FtpPort = server.port();
   session_profile.Uid = L"u";
   session_profile.Pwd = L"p";

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/listing_dialogue.h"
+#include "support/loopback_address.h"
 #include "support/scripted_ftp_server.h"
 
 namespace opstest {

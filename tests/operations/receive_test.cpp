@@ -36,7 +36,7 @@ TEST_F(ReceiveTest, FailedRetrInTheMiddleKeepsTheFirstAndSkipsTheRest) {
   AddRetr(d, "a", "AAA");
   d.Expect("PASV").Pasv().Expect("RETR b").Reply("550 Failed to open file.");
   d.AwaitClose();
-  ScriptedFtpServer server;
+  ScriptedFtpServer server(ftptest::OwnLoopbackAddress());
   server.AddSession(d);
   server.Start();
   Login(server);
@@ -66,7 +66,7 @@ TEST_F(ReceiveTest, SelectedFilesWithUnsafeNamesAreSkipped) {
   d.Expect("TYPE I").Reply("200 Binary");
   AddRetr(d, "plain.txt", "plain");
   d.AwaitClose();
-  ScriptedFtpServer server;
+  ScriptedFtpServer server(ftptest::OwnLoopbackAddress());
   server.AddSession(d);
   server.Start();
   Login(server);
@@ -104,7 +104,7 @@ TEST_F(ReceiveTest, TreeReceiveNeverLeavesTheReceivingDirectory) {
   d.Expect("CWD /srv").Reply("250 ok");
   AddListing(d, "/srv", top, true);
   d.AwaitClose();
-  ScriptedFtpServer server;
+  ScriptedFtpServer server(ftptest::OwnLoopbackAddress());
   server.AddSession(d);
   server.Start();
   Login(server);
@@ -146,7 +146,7 @@ TEST_F(ReceiveTest, TreeReceivePassesOverThePanesOwnDotDotWhereverItSorts) {
   d.Expect("CWD /").Reply("250 ok");
   AddListing(d, "/", {UnixDir("pub")}, false);
   d.AwaitClose();
-  ScriptedFtpServer server;
+  ScriptedFtpServer server(ftptest::OwnLoopbackAddress());
   server.AddSession(d);
   server.Start();
   Login(server);
@@ -175,7 +175,7 @@ TEST_F(ReceiveTest, TreeReceiveIntoAnExistingDirectoryCreatesNothing) {
   d.Expect("CWD /").Reply("250 ok");
   AddListing(d, "/", {UnixDir("pub")}, true);
   d.AwaitClose();
-  ScriptedFtpServer server;
+  ScriptedFtpServer server(ftptest::OwnLoopbackAddress());
   server.AddSession(d);
   server.Start();
   Login(server);
@@ -201,7 +201,7 @@ TEST_F(ReceiveTest, TreeReceiveSkipsADirectoryThatCannotBeEntered) {
   Dialogue d = LoginDialogue();
   AddListing(d, "/", {UnixDir("pub")}, false);
   d.AwaitClose();
-  ScriptedFtpServer server;
+  ScriptedFtpServer server(ftptest::OwnLoopbackAddress());
   server.AddSession(d);
   server.Start();
   Login(server);

@@ -41,7 +41,7 @@ TEST_F(SendTest, SelectedRowsShowTheirPositionAndTheSelectedCount) {
   }
   AddListing(d, "/home/u", {UnixFile("f3", 17), UnixFile("f5", 17)}, true);
   d.AwaitClose();
-  ScriptedFtpServer server;
+  ScriptedFtpServer server(ftptest::OwnLoopbackAddress());
   server.AddSession(d);
   server.Start();
   Login(server);
@@ -67,7 +67,7 @@ TEST_F(SendTest, NothingSelectedSendsNothingAndDoesNotRelist) {
   ListLocalDirectory(local_cwd);
   Dialogue d = LoginDialogue();
   d.AwaitClose();
-  ScriptedFtpServer server;
+  ScriptedFtpServer server(ftptest::OwnLoopbackAddress());
   server.AddSession(d);
   server.Start();
   Login(server);
@@ -89,7 +89,7 @@ TEST_F(SendTest, FailedStoreStopsTheWalkAndStillRelists) {
   d.Expect("PASV").Pasv().Expect("STOR a").Reply("553 Could not create file.");
   AddListing(d, "/home/u", {}, true);
   d.AwaitClose();
-  ScriptedFtpServer server;
+  ScriptedFtpServer server(ftptest::OwnLoopbackAddress());
   server.AddSession(d);
   server.Start();
   Login(server);
@@ -136,7 +136,7 @@ TEST_F(SendTest, TreeSendFollowsTheWalkOrderAndCountsRight) {
   d.Expect("CWD /home/u").Reply("250 ok");
   AddListing(d, "/home/u", {UnixDir("Notes")}, false);
   d.AwaitClose();
-  ScriptedFtpServer server;
+  ScriptedFtpServer server(ftptest::OwnLoopbackAddress());
   server.AddSession(d);
   server.Start();
   Login(server);
@@ -172,7 +172,7 @@ TEST_F(SendTest, TreeSendIntoAnExistingDirectoryWarnsAndGoesOn) {
   d.Expect("CWD /home/u").Reply("250 ok");
   AddListing(d, "/home/u", {UnixDir("Docs")}, true);
   d.AwaitClose();
-  ScriptedFtpServer server;
+  ScriptedFtpServer server(ftptest::OwnLoopbackAddress());
   server.AddSession(d);
   server.Start();
   Login(server);
@@ -204,7 +204,7 @@ TEST_F(SendTest, TreeSendOfTheFirstSortedDirectory) {
   d.Expect("CWD /home/u").Reply("250 ok");
   AddListing(d, "/home/u", {UnixDir("#old")}, false);
   d.AwaitClose();
-  ScriptedFtpServer server;
+  ScriptedFtpServer server(ftptest::OwnLoopbackAddress());
   server.AddSession(d);
   server.Start();
   Login(server);
@@ -243,7 +243,7 @@ TEST_F(SendTest, TreeStopsWhenMkdirFailsOrIsNotSent) {
     AddListing(d, "/home/u", {}, false);
     if (c.reply) d.Expect("MKD " + c.dir).Reply(c.reply);
     d.AwaitClose();
-    ScriptedFtpServer server;
+    ScriptedFtpServer server(ftptest::OwnLoopbackAddress());
     server.AddSession(d);
     server.Start();
     Login(server);

@@ -21,6 +21,7 @@
 #include "operations/tree_state.h"
 #include "ops_fixture.h"
 #include "platform/files/device_fs.h"
+#include "platform/text/encoding.h"
 #include "platform/ui/ui.h"
 #include "resources/ids.h"
 #include "state/app.h"
@@ -46,7 +47,7 @@ class WholeFilesTest : public OperationsTest {
     d.Expect("TYPE I").Reply("200 Binary");
     retr(d);
     d.AwaitClose();
-    ScriptedFtpServer server;
+    ScriptedFtpServer server(ftptest::OwnLoopbackAddress());
     server.AddSession(d);
     server.Start();
     Login(server);
@@ -156,7 +157,7 @@ TEST_F(FullDeviceTest, ASingleFileThatDoesNotFitFails) {
   d.Expect("TYPE I").Reply("200 Binary");
   AddRetr(d, "big", big);
   d.AwaitClose();
-  ScriptedFtpServer server;
+  ScriptedFtpServer server(ftptest::OwnLoopbackAddress());
   server.AddSession(d);
   server.Start();
   Login(server);
@@ -194,7 +195,7 @@ TEST_F(FullDeviceTest, ATreeReceiveStopsWithTheRightSummary) {
   AddRetr(d, "a", first);
   AddRetr(d, "b", second);
   d.AwaitClose();
-  ScriptedFtpServer server;
+  ScriptedFtpServer server(ftptest::OwnLoopbackAddress());
   server.AddSession(d);
   server.Start();
   Login(server);
@@ -236,10 +237,10 @@ int ReceiveTreeUnderSizeLimit(const std::filesystem::path& root) {
   AddRetr(d, "a", first);
   AddRetr(d, "b", second);
   d.AwaitClose();
-  ScriptedFtpServer server;
+  ScriptedFtpServer server(ftptest::OwnLoopbackAddress());
   server.AddSession(d);
   server.Start();
-  session_profile.Host = L"127.0.0.1";
+  session_profile.Host = text::Widen(server.address());
   session_profile.FtpPort = server.port();
   session_profile.Uid = L"u";
   session_profile.Pwd = L"p";
