@@ -38,7 +38,7 @@ TEST_F(CommandsTest, PasswordsAreMaskedOnlyForUpperCasePassAndSpace) {
 }
 
 TEST_F(CommandsTest, PasswordNeverReachesTheLogOverTheWire) {
-  ScriptedFtpServer server;
+  ScriptedFtpServer server(ftptest::OwnLoopbackAddress());
   server.AddSession(Dialogue().Reply("220 hi").Expect("PASS hunter2").Reply("230 ok").AwaitClose());
   server.Start();
   OpenControl(server);
@@ -64,7 +64,7 @@ TEST_P(XFormTest, XcwdOnlyAfter500) {
   d.Reply("220 hi").Expect("CWD /pub").Reply(c.first_reply);
   if (c.x_form_sent) d.Expect("XCWD /pub").Reply("250 changed");
   d.AwaitClose();
-  ScriptedFtpServer server;
+  ScriptedFtpServer server(ftptest::OwnLoopbackAddress());
   server.AddSession(d);
   server.Start();
   OpenControl(server);
@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, XFormTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CommandsTest, BothCommandsAndRepliesOfTheFallbackAreLogged) {
-  ScriptedFtpServer server;
+  ScriptedFtpServer server(ftptest::OwnLoopbackAddress());
   server.AddSession(Dialogue().Reply("220 hi").Expect("CWD x").Reply("500 what?").Expect("XCWD x").Reply("250 ok").AwaitClose());
   server.Start();
   OpenControl(server);
@@ -94,7 +94,7 @@ TEST_F(CommandsTest, BothCommandsAndRepliesOfTheFallbackAreLogged) {
 }
 
 TEST_F(CommandsTest, SendCommandReturns550WhileDoCwdReturns5AndDoMkd550) {
-  ScriptedFtpServer server;
+  ScriptedFtpServer server(ftptest::OwnLoopbackAddress());
   server.AddSession(Dialogue()
                         .Reply("220 hi")
                         .Expect("CWD gone").Reply("550 no such directory")
@@ -111,7 +111,7 @@ TEST_F(CommandsTest, SendCommandReturns550WhileDoCwdReturns5AndDoMkd550) {
 }
 
 TEST_F(CommandsTest, CommandsHoldingLineBreaksAreRefusedAndNeverSent) {
-  ScriptedFtpServer server;
+  ScriptedFtpServer server(ftptest::OwnLoopbackAddress());
   server.AddSession(Dialogue().Reply("220 hi").Expect("NOOP").Reply("200 ok").AwaitClose());
   server.Start();
   OpenControl(server);
@@ -143,7 +143,7 @@ TEST_F(CommandsTest, CommandsHoldingLineBreaksAreRefusedAndNeverSent) {
 }
 
 TEST_F(CommandsTest, OverlongCommandsAreRefusedNotCut) {
-  ScriptedFtpServer server;
+  ScriptedFtpServer server(ftptest::OwnLoopbackAddress());
   server.AddSession(Dialogue().Reply("220 hi").AwaitClose());
   server.Start();
   OpenControl(server);
@@ -163,7 +163,7 @@ TEST_F(CommandsTest, LongPathsAndNamesAreSentWhole) {
   std::string path;
   while (path.size() < 1200) path += "/" + std::string(99, static_cast<char>('a' + path.size() % 26));
   const std::string name(255, 'n');
-  ScriptedFtpServer server;
+  ScriptedFtpServer server(ftptest::OwnLoopbackAddress());
   Dialogue d;
   d.Reply("220 hi");
   d.Expect("CWD " + path).Reply("250 ok");
@@ -195,7 +195,7 @@ TEST_F(CommandsTest, LongPathsAndNamesAreSentWhole) {
 }
 
 TEST_F(CommandsTest, NothingIsSentWhileAnotherExchangeRuns) {
-  ScriptedFtpServer server;
+  ScriptedFtpServer server(ftptest::OwnLoopbackAddress());
   server.AddSession(Dialogue().Reply("220 hi").AwaitClose());
   server.Start();
   OpenControl(server);
@@ -209,7 +209,7 @@ TEST_F(CommandsTest, NothingIsSentWhileAnotherExchangeRuns) {
 }
 
 TEST_F(CommandsTest, ReadAbortReplyAlwaysReports550) {
-  ScriptedFtpServer server;
+  ScriptedFtpServer server(ftptest::OwnLoopbackAddress());
   server.AddSession(Dialogue().Reply("220 hi").Reply("426 transfer aborted").AwaitClose());
   server.Start();
   OpenControl(server);

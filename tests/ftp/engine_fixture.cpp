@@ -215,7 +215,7 @@ void EngineTest::UseServer(const ftptest::ScriptedFtpServer& server) {
 
 void EngineTest::OpenControl(const ftptest::ScriptedFtpServer& server, const wchar_t* host) {
   UseServer(server);
-  ctrl_skt = ConnectControl(host);
+  ctrl_skt = ConnectControl(host != nullptr ? std::wstring(host) : text::Widen(server.address()));
   ASSERT_NE(ctrl_skt, -1) << DumpLog();
   ASSERT_EQ(GetReply(ctrl_skt), 2) << DumpLog();
   connected = true;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "resources/ids.h"
+#include "support/loopback_address.h"
 #include "support/scripted_ftp_server.h"
 
 namespace enginetest {
@@ -42,9 +43,10 @@ class EngineTest : public ::testing::Test {
 
   // Points the session at the server (127.0.0.1 and its port).
   void UseServer(const ftptest::ScriptedFtpServer& server);
-  // A control connection to the server (at host) whose greeting has been read,
-  // as after a login: ctrl_skt set, connected true.
-  void OpenControl(const ftptest::ScriptedFtpServer& server, const wchar_t* host = L"127.0.0.1");
+  // A control connection to the server (at host, by default the server's own
+  // address) whose greeting has been read, as after a login: ctrl_skt set,
+  // connected true.
+  void OpenControl(const ftptest::ScriptedFtpServer& server, const wchar_t* host = nullptr);
   void CloseControl();
   // Closes the control connection, then the server must have run its whole
   // script without a failure.

@@ -104,7 +104,7 @@ TEST_P(ReplyStepTest, NextCommandGetsItsOwnReply) {
   const StepCase& c = GetParam();
   program_options.passive_mode = c.passive ? 1 : 0;
   session_profile.Timeout = c.timeout;
-  ScriptedFtpServer server;
+  ScriptedFtpServer server(ftptest::OwnLoopbackAddress());
   Dialogue d;
   d.Reply("220 hi");
   c.script(d);
@@ -163,7 +163,7 @@ class ReplyBoundTest : public EngineTest, public ::testing::WithParamInterface<B
 TEST_P(ReplyBoundTest, FailsWithALogLine) {
   const BoundCase& c = GetParam();
   session_profile.Timeout = c.timeout;
-  ScriptedFtpServer server;
+  ScriptedFtpServer server(ftptest::OwnLoopbackAddress());
   server.set_step_timeout_ms(3000);
   Dialogue d;
   d.Reply("220 hi").Expect("STAT");
@@ -201,7 +201,7 @@ void PrintTo(const ClosedCase& c, std::ostream* os) { *os << c.name; }
 class ServerClosedTest : public EngineTest, public ::testing::WithParamInterface<ClosedCase> {};
 
 TEST_P(ServerClosedTest, NothingMoreIsSent) {
-  ScriptedFtpServer server;
+  ScriptedFtpServer server(ftptest::OwnLoopbackAddress());
   Dialogue d;
   d.Reply("220 hi");
   GetParam().script(d);

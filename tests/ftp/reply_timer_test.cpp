@@ -49,7 +49,7 @@ class ReplyTimerTest : public EngineTest {
 
 TEST_F(ReplyTimerTest, TimeOutLeavesTheTimerToFireOnce) {
   session_profile.Timeout = 1;
-  ScriptedFtpServer server;
+  ScriptedFtpServer server(ftptest::OwnLoopbackAddress());
   server.AddSession(Dialogue().Reply("220 hi").Expect("NOOP").AwaitClose());  // never answered
   server.Start();
   OpenControl(server);
@@ -70,7 +70,7 @@ TEST_F(ReplyTimerTest, TimeOutLeavesTheTimerToFireOnce) {
 
 TEST_F(ReplyTimerTest, AnsweredReplyStopsTheTimer) {
   session_profile.Timeout = 1;
-  ScriptedFtpServer server;
+  ScriptedFtpServer server(ftptest::OwnLoopbackAddress());
   server.AddSession(Dialogue().Reply("220 hi").Expect("NOOP").Delay(300).Reply("200 ok").AwaitClose());
   server.Start();
   OpenControl(server);

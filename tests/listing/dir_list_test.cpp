@@ -92,7 +92,7 @@ TEST_F(DoDirListTest, ExosGreetingDecidesBeforeTheFirstListing) {
   server.Start();
   started = true;
   session_profile.FtpPort = server.port();
-  ctrl_skt = DoLogin(L"127.0.0.1");
+  ctrl_skt = DoLogin(text::Widen(server.address()));
   ASSERT_NE(ctrl_skt, -1);
   EXPECT_EQ(session_profile.Type, TYPE_EXOS);
   EXPECT_FALSE(host_type_detected);

@@ -13,6 +13,8 @@
 #include "local/test_dialog.h"
 #include "state/program_options.h"
 #include "state/session_profile.h"
+#include "platform/text/encoding.h"
+#include "support/loopback_address.h"
 #include "support/scripted_ftp_server.h"
 
 class ScriptedListing : public ::testing::Test {
@@ -45,7 +47,7 @@ class ScriptedListing : public ::testing::Test {
     server.Start();
     started = true;
     session_profile.FtpPort = server.port();
-    ctrl_skt = ConnectControl(L"127.0.0.1");
+    ctrl_skt = ConnectControl(text::Widen(server.address()));
     ASSERT_NE(ctrl_skt, -1);
     ASSERT_EQ(GetReply(ctrl_skt), 2);
     connected = true;
@@ -69,7 +71,7 @@ class ScriptedListing : public ::testing::Test {
 
   TempDeviceRoot root;
   TestDialog dlg;
-  ftptest::ScriptedFtpServer server;
+  ftptest::ScriptedFtpServer server{ftptest::OwnLoopbackAddress()};
   bool started = false;
 };
 
