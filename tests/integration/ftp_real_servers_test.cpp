@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <mutex>
 #include <random>
 #include <string>
 #include <vector>
@@ -21,9 +20,9 @@
 #include "platform/files/device_fs.h"
 #include "platform/net/sockets.h"
 #include "platform/text/encoding.h"
-#include "platform/ui/null_driver.h"
 #include "state/program_options.h"
 #include "state/session_profile.h"
+#include "support/kept_log.h"
 #include "support/loopback_address.h"
 #include "support/real_servers.h"
 
@@ -32,31 +31,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // Keeps the engine's log lines so that a failing case can show them.
-class LogKeeper : public ui::NullDriver {
+class LogKeeper : public ftptest::KeptLog {
  public:
-  std::string Name() const override { return "ftp-integration"; }
-  void Wake() override {}
-  void WaitForWork(int) override {}
-  bool CanAnswerPrompts() const override { return false; }
-  ui::Size BaseUnits() const override { return {6, 12}; }
-  void LogLine(std::wstring_view text) override {
-    std::lock_guard<std::mutex> hold(lock);
-    lines.emplace_back(text);
-    if (lines.size() > 200) lines.erase(lines.begin());
-  }
-
-  static std::string Tail() {
-    std::lock_guard<std::mutex> hold(lock);
-    std::string out;
-    for (const auto& l : lines) out += "  " + text::ToUtf8(l) + "\n";
-    return out;
-  }
-  static void Clear() {
-    std::lock_guard<std::mutex> hold(lock);
-    lines.clear();
-  }
-  static inline std::mutex lock;
-  static inline std::vector<std::wstring> lines;
+  LogKeeper() : KeptLog("ftp-integration", 200) {}
 };
 
 // The log keeper and the sockets, once for every fixture of this file.
@@ -233,12 +210,7 @@ class FtpRealServerFamilyTest : public ::testing::TestWithParam<FamilyCase> {
   }
 
   // The log holds a line that starts with prefix.
-  static bool Logged(const std::wstring& prefix) {
-    std::lock_guard<std::mutex> hold(LogKeeper::lock);
-    for (const auto& line : LogKeeper::lines)
-      if (line.rfind(prefix, 0) == 0) return true;
-    return false;
-  }
+  static bool Logged(const std::wstring& prefix) { return LogKeeper::Has(prefix); }
 
   std::unique_ptr<ftptest::RealServer> server_;
   fs::path root_;

@@ -31,11 +31,11 @@
 #include "platform/net/tls.h"
 #include "platform/text/encoding.h"
 #include "platform/threads/threads.h"
-#include "platform/ui/null_driver.h"
 #include "shell/abort.h"
 #include "state/program_options.h"
 #include "state/session_profile.h"
 #include "support/loopback_address.h"
+#include "support/kept_log.h"
 #include "support/real_servers.h"
 #include "support/test_certificates.h"
 
@@ -43,37 +43,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class TlsLogKeeper : public ui::NullDriver {
+class TlsLogKeeper : public ftptest::KeptLog {
  public:
-  std::string Name() const override { return "ftps-integration"; }
-  void Wake() override {}
-  void WaitForWork(int) override {}
-  bool CanAnswerPrompts() const override { return false; }
-  ui::Size BaseUnits() const override { return {6, 12}; }
-  void LogLine(std::wstring_view text) override {
-    std::lock_guard<std::mutex> hold(lock);
-    lines.emplace_back(text);
-    if (lines.size() > 300) lines.erase(lines.begin());
-  }
-
-  static std::string Tail() {
-    std::lock_guard<std::mutex> hold(lock);
-    std::string out;
-    for (const auto& l : lines) out += "  " + text::ToUtf8(l) + "\n";
-    return out;
-  }
-  static bool Has(std::wstring_view prefix) {
-    std::lock_guard<std::mutex> hold(lock);
-    for (const auto& l : lines)
-      if (l.compare(0, prefix.size(), prefix) == 0) return true;
-    return false;
-  }
-  static void Clear() {
-    std::lock_guard<std::mutex> hold(lock);
-    lines.clear();
-  }
-  static inline std::mutex lock;
-  static inline std::vector<std::wstring> lines;
+  TlsLogKeeper() : KeptLog("ftps-integration", 300) {}
 };
 
 std::string Sha256(const fs::path& file) {
