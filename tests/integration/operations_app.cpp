@@ -7,6 +7,7 @@
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <utility>
 
 #include "platform/ui/json.h"
 #include "platform/ui/messages.h"
@@ -58,6 +59,17 @@ bool EnabledIn(const Value* window, int id) {
 }
 
 }  // namespace
+
+void StartAndConnect(App& app, ftptest::ScriptedFtpServer& server, ftptest::Dialogue d,
+                     const std::vector<int>& toggles) {
+  server.AddSession(std::move(d));
+  server.Start();
+  ASSERT_TRUE(app.Start());
+  std::vector<int> all{kPassiveMode};
+  all.insert(all.end(), toggles.begin(), toggles.end());
+  ASSERT_TRUE(app.SetOptions(all));
+  ASSERT_TRUE(app.Connect(server.port(), "u", "p")) << app.LogTail();
+}
 
 void PyftpdlibAppTest::SetUp() {
   std::string why;

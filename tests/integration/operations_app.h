@@ -13,6 +13,7 @@
 #include "resources/ids.h"
 #include "support/automation_client.h"
 #include "support/real_servers.h"
+#include "support/scripted_ftp_server.h"
 
 namespace opsint {
 
@@ -80,6 +81,11 @@ class App {
   int FindLog(const std::string& line, int from = 0);
   std::filesystem::path Device() const { return client.Root(); }
 };
+
+// Serves d from server, starts the program with passive mode and the toggles
+// on, and logs on to the server as u/p.
+void StartAndConnect(App& app, ftptest::ScriptedFtpServer& server, ftptest::Dialogue d,
+                     const std::vector<int>& toggles = {});
 
 // A test of the program against pyftpdlib on loopback; skipped where there is
 // no pyftpdlib.

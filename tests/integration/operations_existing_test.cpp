@@ -68,13 +68,7 @@ const AnswerCase kCases[] = {
 
 class ExistingFileTest : public ::testing::TestWithParam<AnswerCase> {
  protected:
-  void StartAndConnect(Dialogue d) {
-    server_.AddSession(std::move(d));
-    server_.Start();
-    ASSERT_TRUE(app_.Start());
-    ASSERT_TRUE(app_.SetOptions({kPassiveMode, kAskWhenExists}));
-    ASSERT_TRUE(app_.Connect(server_.port(), "u", "p")) << app_.LogTail();
-  }
+  void StartAndConnect(Dialogue d) { opsint::StartAndConnect(app_, server_, std::move(d), {kAskWhenExists}); }
   // The question is open: its text, and whether Resume may be pressed.
   void ExpectQuestion(const std::string& text, bool resume) {
     bool modal = false;

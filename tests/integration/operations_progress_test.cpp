@@ -46,13 +46,7 @@ struct Seen {
 
 class ProgressTest : public ::testing::Test {
  protected:
-  void StartAndConnect(Dialogue d) {
-    server_.AddSession(std::move(d));
-    server_.Start();
-    ASSERT_TRUE(app_.Start());
-    ASSERT_TRUE(app_.SetOptions({kPassiveMode}));
-    ASSERT_TRUE(app_.Connect(server_.port(), "u", "p")) << app_.LogTail();
-  }
+  void StartAndConnect(Dialogue d) { opsint::StartAndConnect(app_, server_, std::move(d)); }
   Seen Bar() {
     Seen s;
     auto state = app_.client.RequestValue(R"({"op":"state"})");

@@ -37,13 +37,7 @@ Dialogue ConnectDialogue(const std::string& path, const std::vector<std::string>
 
 class ScriptedTest : public ::testing::Test {
  protected:
-  void StartAndConnect(Dialogue d) {
-    server_.AddSession(std::move(d));
-    server_.Start();
-    ASSERT_TRUE(app_.Start());
-    ASSERT_TRUE(app_.SetOptions({kPassiveMode}));
-    ASSERT_TRUE(app_.Connect(server_.port(), "u", "p")) << app_.LogTail();
-  }
+  void StartAndConnect(Dialogue d) { opsint::StartAndConnect(app_, server_, std::move(d)); }
   // Waits until the device file holds at least size bytes.
   bool WaitForSize(const fs::path& p, std::uintmax_t size) {
     for (int i = 0; i < 1000; ++i) {
