@@ -4,7 +4,7 @@
 #include "ftp/connection.h"
 #include "log/log.h"
 #include "platform/threads/threads.h"
-#include "platform/text/encoding.h"
+#include "ftp/wire_text.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ bool HoldsNul(std::string_view command) { return command.find('\0') != std::stri
 
 int SendCommand(int skt, std::wstring_view command) {
   last_reply_code = 0;
-  std::string narrow = text::Narrow(command);
+  std::string narrow = ToWire(command);
   // A name from a listing or the device must never end one command and start
   // another, nor be cut short into a different one.
   if (HoldsLineBreak(narrow)) {
@@ -36,7 +36,7 @@ int SendCommand(int skt, std::wstring_view command) {
   if (narrow.compare(0, 5, "PASS ") == 0)
     LogText(L"PASS ******");
   else
-    LogText(text::Widen(narrow));
+    LogText(FromWire(narrow));
   if (skt == -1) {
     LogText(L"Not connected");
     return 0;

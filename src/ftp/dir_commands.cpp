@@ -2,6 +2,7 @@
 // server does not know the first (500 only).
 #include "ftp/commands.h"
 #include "ftp/connection.h"
+#include "ftp/listed_facts.h"
 
 namespace {
 
@@ -14,6 +15,8 @@ void SendWithXForm(int skt, std::wstring_view first, std::wstring_view x_form,
 }  // namespace
 
 int DoCwd(int skt, std::wstring_view dir) {
+  // The listed facts were of the directory being left.
+  ForgetListedFacts();
   SendWithXForm(skt, L"CWD %s", L"XCWD %s", dir);
   return last_reply_code / 100;
 }

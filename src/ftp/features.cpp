@@ -6,6 +6,8 @@
 
 #include "ftp/commands.h"
 #include "ftp/connection.h"
+#include "ftp/listed_facts.h"
+#include "log/log.h"
 
 ServerFeatures server_features;
 bool active_mode_refused = false;
@@ -25,6 +27,7 @@ void ResetServerFeatures() {
   server_features = ServerFeatures{};
   active_mode_refused = false;
   pasv_refused = false;
+  ForgetListedFacts();
 }
 
 ServerFeatures ParseFeatureLines(const std::vector<std::wstring>& lines) {
@@ -64,4 +67,9 @@ void QueryServerFeatures(int skt) {
   if (last_reply_code != 211) return;
   server_features = ParseFeatureLines(lines);
   server_features.answered = true;
+  if (!server_features.utf8) return;
+  // A server that offers UTF8 uses it for names; some want to be told. One that
+  // refuses the option still offered UTF8, so names stay UTF-8.
+  if (SendCommand(skt, L"OPTS UTF8 ON") != 2 && last_reply_code != 0)
+    LogText(L"[OPTS UTF8 ON refused; names are still UTF-8, as the server's FEAT offers]");
 }

@@ -31,5 +31,6 @@ void ResetServerFeatures();
 // Reads the feature lines of a 211 reply (the first and last lines included).
 ServerFeatures ParseFeatureLines(const std::vector<std::wstring>& lines);
 // Sends FEAT and keeps what the server offers; any other reply leaves every
-// feature off.
+// feature off. A server that offers UTF8 is sent OPTS UTF8 ON, and its names
+// are UTF-8 from then on (ftp/wire_text.h).
 void QueryServerFeatures(int skt);

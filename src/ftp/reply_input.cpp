@@ -7,6 +7,7 @@
 
 #include "ftp/connection.h"
 #include "ftp/reply_timeout.h"
+#include "ftp/wire_text.h"
 #include "log/log.h"
 #include "platform/net/sockets.h"
 #include "platform/net/tls.h"
@@ -124,25 +125,29 @@ LineStatus ReadControlLine(int skt, ControlLine* line) {
     }
     if (fill == Fill::Closed) return LineStatus::Closed;
   }
+  // The line's bytes become text once they are all there, so a character's
+  // bytes split across two receives are decoded together.
+  std::string raw;
   for (;;) {
     const std::size_t room = static_cast<std::size_t>(kReplyLineLimit) - line->bytes;
     const std::size_t available = std::min(input.end - input.begin, room);
     const char* from = input.bytes + input.begin;
     const void* lf = std::memchr(from, '\n', available);
     const std::size_t take = lf ? static_cast<const char*>(lf) - from + 1 : available;
-    for (std::size_t i = 0; i < take; ++i)
-      line->text.push_back(static_cast<wchar_t>(static_cast<unsigned char>(from[i])));
+    raw.append(from, take);
     input.begin += take;
     line->bytes += take;
-    if (lf || line->bytes >= static_cast<std::size_t>(kReplyLineLimit)) return LineStatus::Read;
+    if (lf || line->bytes >= static_cast<std::size_t>(kReplyLineLimit)) break;
     // The rest of the line is late: wait for it as for a reply, no longer.
     Fill fill = FillInput(skt, &by_deadline);
     if (fill == Fill::TimedOut) {
       StopReplyTimer();
       line->over_deadline = by_deadline;
       LogError(L"ioctl time out", net::WSAETIMEDOUT);
-      return LineStatus::Read;
+      break;
     }
-    if (fill != Fill::Got) return LineStatus::Read;
+    if (fill != Fill::Got) break;
   }
+  line->text = FromWire(raw);
+  return LineStatus::Read;
 }

@@ -17,7 +17,7 @@ enum class LineStatus {
 };
 
 struct ControlLine {
-  std::wstring text;         // the bytes read, widened one to one
+  std::wstring text;         // the bytes read, as FromWire gives them
   std::size_t bytes = 0;     // how many were taken from the input
   bool over_deadline = false;  // the wait was ended by the reply's deadline, not Timeout
 };

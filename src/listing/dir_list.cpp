@@ -8,6 +8,7 @@
 #include "ftp/commands.h"
 #include "ftp/connection.h"
 #include "ftp/features.h"
+#include "ftp/listed_facts.h"
 #include "ftp/transfer.h"
 #include "listing/host_types.h"
 #include "listing/parsers.h"
@@ -33,6 +34,14 @@ struct ListingFile {
     if (handle != files::kInvalidHandle) files::Close(handle);
   }
 };
+
+// A file's exact facts, for a receive of it (its size and the server's time).
+void NoteMlsdFacts(std::wstring_view line) {
+  RemoteFacts facts;
+  std::wstring name;
+  if (!ParseFactsLine(line, &facts, &name) || name.empty()) return;
+  if (facts.type == L"file" || facts.type.empty()) NoteListedFacts(name, facts);
+}
 
 }  // namespace
 
@@ -71,6 +80,7 @@ int DoDirList() {
 
     // A server that offers MLST lists exactly with MLSD; a pattern needs LIST.
     const bool mlsd = server_features.mlst && pattern.empty();
+    ForgetListedFacts();
     int result = FetchListing(ctrl_skt, mlsd ? std::wstring(L"MLSD") : ListCommand(pattern));
     ui::ListBoxAdd(main_dialog, IDC_REMOTE_DIRS, L"..");
     if (result != 2) {
@@ -82,10 +92,12 @@ int DoDirList() {
       } else {
         const std::time_t now = std::time(nullptr);
         ReadListingLines(file.handle, [mlsd, now](std::wstring_view line) {
-          if (mlsd)
+          if (mlsd) {
             ShowParsedLine(ParseMlsdLine(line, now));
-          else
+            NoteMlsdFacts(line);
+          } else {
             ParseListingLine(line, session_profile.Type);
+          }
         });
         LogFilesNotShown(IDC_REMOTE_FILES);
       }

@@ -1,12 +1,15 @@
 // The listing file read back line by line. The file is read a few KiB per read
 // call; a line is what ReadFileLine would return (up to and including LF, at
 // most kListingLineLimit bytes, a longer line in pieces of exactly that many),
-// cut at its first NUL, CR or LF and widened one byte to one character.
+// cut at its first NUL, CR or LF and made text as the wire's names are (UTF-8
+// from a server that offered it, else one byte to one character).
 #include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "listing/dir_list.h"
+
+#include "ftp/wire_text.h"
 
 namespace {
 
@@ -76,8 +79,12 @@ void ReadListingLines(files::Handle file, const std::function<void(std::wstring_
     // A NUL byte ends the line as it would end a text; so do CR and LF.
     std::size_t cut = 0;
     while (cut < bytes.size() && bytes[cut] != '\0' && bytes[cut] != '\r' && bytes[cut] != '\n') ++cut;
-    line.resize(cut);
-    for (std::size_t i = 0; i < cut; ++i) line[i] = static_cast<wchar_t>(static_cast<unsigned char>(bytes[i]));
+    if (WireIsUtf8()) {
+      line = FromWire(bytes.substr(0, cut));
+    } else {
+      line.resize(cut);
+      for (std::size_t i = 0; i < cut; ++i) line[i] = static_cast<wchar_t>(static_cast<unsigned char>(bytes[i]));
+    }
     handle_line(line);
   }
 }

@@ -3,6 +3,7 @@
 #include <ctime>
 #include <cwctype>
 
+#include "ftp/file_facts.h"
 #include "listing/parsers.h"
 #include "platform/text/format.h"
 
@@ -25,26 +26,11 @@ bool AllDigits(std::wstring_view text) {
 // dates: "Mon DD HH:MM" within half a year, else "Mon DD  YYYY". Empty when the
 // value is not such a time.
 std::wstring ModifyDate(std::wstring_view value, std::time_t now) {
-  std::wstring_view digits = value.substr(0, value.find(L'.'));
-  if (digits.size() != 14 || !AllDigits(digits)) return {};
-  auto number = [&](std::size_t at, std::size_t length) {
-    int n = 0;
-    for (std::size_t i = at; i < at + length; ++i) n = n * 10 + (digits[i] - L'0');
-    return n;
-  };
-  std::tm utc{};
-  utc.tm_year = number(0, 4) - 1900;
-  utc.tm_mon = number(4, 2) - 1;
-  utc.tm_mday = number(6, 2);
-  utc.tm_hour = number(8, 2);
-  utc.tm_min = number(10, 2);
-  utc.tm_sec = number(12, 2);
-  if (utc.tm_mon < 0 || utc.tm_mon > 11 || utc.tm_mday < 1 || utc.tm_mday > 31 || utc.tm_hour > 23 ||
-      utc.tm_min > 59 || utc.tm_sec > 60)
-    return {};
-  const std::time_t when = timegm(&utc);
+  std::int64_t seconds = 0;
+  if (!ParseFactTime(value, &seconds)) return {};
+  const std::time_t when = static_cast<std::time_t>(seconds);
   std::tm local{};
-  if (when == static_cast<std::time_t>(-1) || localtime_r(&when, &local) == nullptr) return {};
+  if (localtime_r(&when, &local) == nullptr) return {};
   static constexpr const wchar_t* kMonths[] = {L"Jan", L"Feb", L"Mar", L"Apr", L"May", L"Jun",
                                                L"Jul", L"Aug", L"Sep", L"Oct", L"Nov", L"Dec"};
   constexpr std::time_t kHalfYear = 183 * 24 * 3600;

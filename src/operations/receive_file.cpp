@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "ftp/connection.h"
+#include "ftp/listed_facts.h"
 #include "ftp/transfer.h"
 #include "ftp/transfer_progress.h"
 #include "local/file_lists.h"
@@ -50,6 +51,25 @@ Arrival Judge(int result) {
   return Arrival::Failed;
 }
 
+// The remote name of a "RETR name" command.
+std::wstring_view RetrievedName(std::wstring_view command) {
+  constexpr std::wstring_view kRetr = L"RETR ";
+  return command.starts_with(kRetr) ? command.substr(kRetr.size()) : std::wstring_view();
+}
+
+// DoGet with the size and time the server gives for the file: the size is
+// learnt before (for the progress), the time is set on a file that arrived whole.
+int GetWithServerFacts(const std::wstring& directory, const std::wstring& command,
+                       const std::wstring& file, const std::wstring& short_file) {
+  const std::wstring_view remote = RetrievedName(command);
+  if (!remote.empty()) LearnReceiveSize(ctrl_skt, remote, program_options.TxType);
+  const int result = DoGet(ctrl_skt, directory, command, file, short_file, program_options.TxType);
+  receive_expected_bytes = -1;
+  if (result == 2 && !remote.empty() && !last_receive.path.empty())
+    KeepServerTime(ctrl_skt, remote, last_receive.path);
+  return result;
+}
+
 void CutBackTo(const std::wstring& path, std::int64_t size) {
   files::Handle h = files::Open(path, files::Access::Write, files::Disposition::OpenExisting);
   const bool cut = h != files::kInvalidHandle && files::Truncate(h, size);
@@ -89,6 +109,8 @@ std::optional<Arrival> ResumeReceive(const std::wstring& directory, const std::w
   if (arrival != Arrival::Whole)
     LogPrint(L"%s is kept as it arrived so far (%ld bytes), to be resumed", plan.name,
              LocalFileSize(directory + plan.name));
+  else
+    KeepServerTime(ctrl_skt, RetrievedName(command), directory + plan.name);
   return arrival;
 }
 
@@ -100,7 +122,7 @@ KeepingReceive ReceiveKeepingExisting(const std::wstring& directory, const std::
   last_receive = ReceiveFileOutcome{};
   const std::wstring target = directory + local_name;
   if (!IsReplaceableFile(target)) {
-    kept.result = DoGet(ctrl_skt, directory, command, local_name, short_name, program_options.TxType);
+    kept.result = GetWithServerFacts(directory, command, local_name, short_name);
     return kept;
   }
   const std::optional<std::wstring> partial =
@@ -112,7 +134,7 @@ KeepingReceive ReceiveKeepingExisting(const std::wstring& directory, const std::
   }
   kept.beside = true;
   SetPartialInProgress(directory + *partial, local_name);
-  kept.result = DoGet(ctrl_skt, directory, command, *partial, *partial, program_options.TxType);
+  kept.result = GetWithServerFacts(directory, command, *partial, *partial);
   ClearPartialInProgress();
   if (kept.result == 2 && !files::ReplaceFile(directory + *partial, target)) {
     LogPrint(L"Failed to replace file %s (%u)", local_name, files::LastError());

@@ -50,6 +50,7 @@ TEST_F(FeaturesTest, OfferedFeaturesAreKeptForTheConnectionAndForgottenAtTheNext
                         .Expect("FEAT")
                         .ReplyLines({"211-Features:", " UTF8", " MLST type*;size*;", " SIZE",
                                      "211 End"})
+                        .Expect("OPTS UTF8 ON").Reply("200 UTF8 on")
                         .AwaitClose());
   // The next server does not know FEAT (the scripted server answers it 500).
   server.AddSession(LoggedIn().AwaitClose());
@@ -69,7 +70,7 @@ TEST_F(FeaturesTest, OfferedFeaturesAreKeptForTheConnectionAndForgottenAtTheNext
   EXPECT_EQ(server.Failures(), std::vector<std::string>{});
   // The server without FEAT was asked once and then saw only the login.
   EXPECT_EQ(server.FeatRefused(), 1);
-  EXPECT_EQ(server.Commands(), (std::vector<std::string>{"USER joe", "PASS secret", "FEAT",
+  EXPECT_EQ(server.Commands(), (std::vector<std::string>{"USER joe", "PASS secret", "FEAT", "OPTS UTF8 ON",
                                                          "USER joe", "PASS secret"}));
 }
 

@@ -1,11 +1,18 @@
 """A pyftpdlib server on loopback for the integration tests.
 
-Usage: pyftpd_server.py [--address=ADDR] ROOT USER PASSWORD [CERTFILE explicit|implicit [MAXRATE [FIREWALL]]]
+Usage: pyftpd_server.py [--address=ADDR] [--idle-timeout=SECONDS] ROOT USER PASSWORD [CERTFILE explicit|implicit [MAXRATE [FIREWALL]]]
 Serves ROOT to USER (full rights) on 127.0.0.1 (or ADDR, e.g. ::1), on a port the system chooses,
 and prints that port on the first line of standard output. With CERTFILE (a
 PEM file holding the certificate and its key) the server requires TLS on the
 control and the data connections: after AUTH TLS (explicit) or from the first
 byte (implicit). MAXRATE (bytes per second) slows the data connections down.
+
+--idle-timeout ends a session that sends no command for that long (the
+library's default is 300 seconds).
+
+Names are UTF-8 on the wire, as the server's FEAT says; a host name that is not
+UTF-8 goes out with its own bytes, and such bytes in a command name that very
+file (surrogate escapes both ways, not the library's default replacement).
 
 ASCII transfers are passed through unchanged: the tests compare the client's
 copy byte for byte with its source in every transfer type, and the client
@@ -155,8 +162,15 @@ def counting_handler(base, cut, stats):
 
 def main():
     address = "127.0.0.1"
-    if len(sys.argv) > 1 and sys.argv[1].startswith("--address="):
-        address = sys.argv.pop(1)[len("--address="):]
+    idle_timeout = None
+    while len(sys.argv) > 1 and sys.argv[1].startswith("--"):
+        option = sys.argv.pop(1)
+        if option.startswith("--address="):
+            address = option[len("--address="):]
+        elif option.startswith("--idle-timeout="):
+            idle_timeout = int(option[len("--idle-timeout="):])
+        else:
+            sys.exit("unknown option " + option)
     root, user, password = sys.argv[1:4]
     DTPHandler._posix_ascii_data_wrapper = lambda self, chunk: chunk
     FileProducer._posix_ascii_data_wrapper = lambda self, chunk: chunk
@@ -175,6 +189,9 @@ def main():
     if cut or stats:
         handler = counting_handler(handler, cut, stats)
     handler.authorizer = authorizer
+    handler.unicode_errors = "surrogateescape"
+    if idle_timeout is not None:
+        handler.timeout = idle_timeout
     handler.banner = "pyftpdlib test server ready."
     server = FTPServer((address, 0), handler)
     print(server.socket.getsockname()[1], flush=True)

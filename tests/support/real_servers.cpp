@@ -191,7 +191,7 @@ RealServer::~RealServer() {
 }
 
 std::unique_ptr<RealServer> StartPyftpdlib(std::string* why, const ServerTls* tls,
-                                           const std::string& address) {
+                                           const std::string& address, unsigned idle_timeout_s) {
   const std::string python = "/usr/bin/python3";
   const fs::path script = fs::path(CORVANE_SOURCE_DIR) / "tests/support/pyftpd_server.py";
   if (access(python.c_str(), X_OK) != 0) {
@@ -217,8 +217,10 @@ std::unique_ptr<RealServer> StartPyftpdlib(std::string* why, const ServerTls* tl
     *why = "pyftpdlib: no pipe";
     return nullptr;
   }
-  std::vector<std::string> argv = {python, script.string(), "--address=" + address,
-                                   server->upload_host_dir.string(), server->user, server->password};
+  std::vector<std::string> argv = {python, script.string(), "--address=" + address};
+  if (idle_timeout_s > 0) argv.push_back("--idle-timeout=" + std::to_string(idle_timeout_s));
+  for (const std::string& arg : {server->upload_host_dir.string(), server->user, server->password})
+    argv.push_back(arg);
   if (tls) {
     if (system("/usr/bin/python3 -c 'import OpenSSL' >/dev/null 2>&1") != 0) {
       *why = "pyftpdlib: TLS needs the python3-openssl module";

@@ -59,8 +59,11 @@ struct ServerTls {
 // IPv4 loopback address (one of its own from OwnLoopbackAddress keeps a late
 // data connection of another test's server out of its transfers; active-mode
 // data connections come from it) or "::1" (IPv6; see LoopbackV6Available).
+// idle_timeout_s (pyftpdlib): a session without a command for that long is
+// ended by the server; 0 keeps the library's 300 seconds.
 std::unique_ptr<RealServer> StartPyftpdlib(std::string* why, const ServerTls* tls = nullptr,
-                                           const std::string& address = "127.0.0.1");
+                                           const std::string& address = "127.0.0.1",
+                                           unsigned idle_timeout_s = 0);
 std::unique_ptr<RealServer> StartVsftpd(std::string* why, const ServerTls* tls = nullptr,
                                         const std::string& address = "127.0.0.1");
 // True when a socket can be bound to ::1 on this machine; else why says so.

@@ -4,7 +4,10 @@
 // never climb above the root; a symbolic link is followed only while it stays
 // inside the root (the kernel resolves each path beneath it), so no open, create,
 // rename or delete reaches outside. Only regular files are opened. Failures set
-// the handheld's system error numbers.
+// the handheld's system error numbers. Host names are UTF-8; a host name's bytes
+// that are not valid UTF-8 are kept as the characters U+DC80..U+DCFF
+// (text::FromUtf8KeepingBytes), so every name can be listed, opened, renamed
+// and deleted, and a name taken from a listing leads back to the same bytes.
 #pragma once
 
 #include <cstdint>
@@ -145,5 +148,7 @@ bool MoveFile(std::wstring_view from, std::wstring_view to);  // never replaces
 // Renames from to to in one step, replacing a regular file of that name (never
 // a directory or anything else); for putting a finished file in place.
 bool ReplaceFile(std::wstring_view from, std::wstring_view to);
+// Sets a regular file's modification time to utc_seconds (since 1970, UTC).
+bool SetWriteTimeUtc(std::wstring_view path, std::int64_t utc_seconds);
 
 }  // namespace files

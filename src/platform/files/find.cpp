@@ -112,7 +112,7 @@ FindHandle FindFirst(std::wstring_view path_pattern, FindData* data) {
   while (dirent* e = readdir(d)) {
     const std::string raw = e->d_name;
     if (raw == "." || raw == "..") continue;
-    const std::wstring name = text::FromUtf8(raw);
+    const std::wstring name = text::FromUtf8KeepingBytes(raw);
     if (!MatchPattern(pattern, name)) continue;
     struct stat st {};
     if (fstatat(dirfd(d), raw.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;

@@ -125,7 +125,7 @@ bool Rename(std::wstring_view from, std::wstring_view to, bool replace) {
   if (detail::IsOpen(*source)) return detail::Fail(ERROR_SHARING_VIOLATION);
   if (*target == *source) {
     // A change of letter case only: the target resolved to the source itself.
-    target = source->parent_path() / text::ToUtf8(LastName(to));
+    target = source->parent_path() / text::ToUtf8KeepingBytes(LastName(to));
     if (*target == *source) return true;
   }
   detail::Descriptor target_dir(detail::OpenParentBeneath(*target, &target_name));

@@ -49,7 +49,7 @@ bool ValidName(std::wstring_view name) {
 // name when it exists, else the first that matches, else name itself. Letters
 // fold as ASCII only, so the UTF-8 bytes can be compared as they are.
 std::string HostName(const std::filesystem::path& dir, std::wstring_view name, bool* found) {
-  std::string exact = text::ToUtf8(name);
+  std::string exact = text::ToUtf8KeepingBytes(name);
   struct stat st {};
   if (lstat((dir / exact).c_str(), &st) == 0) {
     *found = true;
@@ -88,7 +88,7 @@ std::optional<std::filesystem::path> Resolve(std::wstring_view device_path) {
     if (found) {
       host /= HostName(host, part, &found);
     } else {
-      host /= text::ToUtf8(part);
+      host /= text::ToUtf8KeepingBytes(part);
     }
   }
   return host;

@@ -1,0 +1,102 @@
+// A received file takes the server's modification time (the listing's modify
+// fact, else MDTM) once it has arrived whole, and only then; a file whose size
+// the listing did not give is asked for its SIZE first.
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "ftp/connection.h"
+#include "ftp/features.h"
+#include "listing/dir_list.h"
+#include "operations/receive.h"
+#include "ops_fixture.h"
+#include "shell/main_dialog.h"
+
+namespace opstest {
+namespace {
+
+using ftptest::AddListing;
+using ftptest::AddRetr;
+using ftptest::Dialogue;
+using ftptest::ScriptedFtpServer;
+using ftptest::UnixFile;
+
+constexpr std::int64_t k20200102030405 = 1577934245;
+
+class ServerTimeTest : public OperationsTest {
+ protected:
+  std::int64_t ModifiedAt(const std::string& relative) {
+    struct stat st {};
+    EXPECT_EQ(stat((root_ / relative).c_str(), &st), 0) << relative;
+    return static_cast<std::int64_t>(st.st_mtime);
+  }
+  void MlsdListing(Dialogue& d, const std::vector<std::string>& lines) {
+    std::string data;
+    for (const std::string& line : lines) data += line + "\r\n";
+    d.Expect("PWD").Reply("257 \"/srv\" is the current directory");
+    d.Expect("PASV").Pasv().Expect("MLSD").Reply("150 listing").AcceptData().DataSend(data).DataClose();
+    d.Reply("226 done");
+  }
+};
+
+TEST_F(ServerTimeTest, MdtmTimeIsSetOnAWholeReceiveAndNotAskedForAFailedOne) {
+  Dialogue d = LoginDialogue();
+  AddListing(d, "/srv", {UnixFile("a", 3), UnixFile("b", 3)}, false);
+  d.Expect("TYPE I").Reply("200 Binary");
+  AddRetr(d, "a", "AAA");
+  d.Expect("MDTM a").Reply("213 20200102030405");
+  d.Expect("PASV").Pasv().Expect("RETR b").Reply("150 here").AcceptData().DataSend("B").DataClose();
+  d.Reply("426 Connection closed; transfer aborted.");
+  d.AwaitClose();
+  ScriptedFtpServer server;
+  server.AddSession(d);
+  server.Start();
+  Login(server);
+  server_features.mdtm = true;
+  DoDirList();
+  SelectFileRows(IDC_REMOTE_FILES, {L"a", L"b"});
+
+  ReceiveSelectedFiles();
+
+  EXPECT_EQ(ReadFile("a"), "AAA");
+  EXPECT_EQ(ModifiedAt("a"), k20200102030405);
+  ctrl_skt = CloseSocket(ctrl_skt);
+  server.WaitDone();
+  EXPECT_EQ(server.Failures(), std::vector<std::string>{});
+  const std::vector<std::string> commands = server.Commands();
+  EXPECT_EQ(std::count(commands.begin(), commands.end(), "MDTM b"), 0);
+}
+
+TEST_F(ServerTimeTest, TheListedModifyFactNeedsNoCommandAndAnUnlistedSizeIsAsked) {
+  Dialogue d = LoginDialogue();
+  MlsdListing(d, {"type=file;size=3;modify=20200102030405; listed", "type=file;modify=20200102030405; sizeless"});
+  d.Expect("TYPE I").Reply("200 Binary");
+  AddRetr(d, "listed", "LLL");
+  // No size was listed: SIZE (in the binary type) before the RETR.
+  d.Expect("SIZE sizeless").Reply("213 2");
+  AddRetr(d, "sizeless", "SS");
+  d.AwaitClose();
+  ScriptedFtpServer server;
+  server.AddSession(d);
+  server.Start();
+  Login(server);
+  server_features.mlst = server_features.mdtm = server_features.size = true;
+  DoDirList();
+  SelectFileRows(IDC_REMOTE_FILES, {L"listed", L"sizeless"});
+
+  ReceiveSelectedFiles();
+
+  EXPECT_EQ(ModifiedAt("listed"), k20200102030405);
+  EXPECT_EQ(ModifiedAt("sizeless"), k20200102030405);
+  ctrl_skt = CloseSocket(ctrl_skt);
+  server.WaitDone();
+  EXPECT_EQ(server.Failures(), std::vector<std::string>{});
+  const std::vector<std::string> commands = server.Commands();
+  EXPECT_EQ(std::count_if(commands.begin(), commands.end(),
+                          [](const std::string& c) { return c.starts_with("MDTM") || c == "SIZE listed"; }),
+            0);
+}
+
+}  // namespace
+}  // namespace opstest
