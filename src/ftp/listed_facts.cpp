@@ -21,18 +21,6 @@ std::map<std::wstring, RemoteFacts, std::less<>> listed;
 
 void ForgetListedFacts() { listed.clear(); }
 
-void NoteListedSize(std::wstring_view name, std::wstring_view size_text) {
-  if (size_text.empty() || size_text.size() > 19) return;
-  std::uint64_t n = 0;
-  for (wchar_t c : size_text) {
-    if (c < L'0' || c > L'9') return;
-    n = n * 10 + static_cast<std::uint64_t>(c - L'0');
-  }
-  RemoteFacts& facts = listed[std::wstring(name)];
-  facts.has_size = true;
-  facts.size = n;
-}
-
 void NoteListedFacts(std::wstring_view name, const RemoteFacts& facts) {
   listed[std::wstring(name)] = facts;
 }
@@ -44,13 +32,14 @@ const RemoteFacts* ListedFacts(std::wstring_view name) {
 
 void LearnReceiveSize(int ctrl, std::wstring_view name, wchar_t type) {
   receive_expected_bytes = -1;
-  if (ctrl == -1 || control_closed) return;
+  // An ASCII transfer's byte count is the server's to choose.
+  if (ctrl == -1 || control_closed || type == L'A') return;
   const RemoteFacts* facts = ListedFacts(name);
   if (facts != nullptr && facts->has_size) {
-    receive_expected_bytes = static_cast<std::int64_t>(facts->size);
+    if (facts->size <= static_cast<std::uint64_t>(INT64_MAX))
+      receive_expected_bytes = static_cast<std::int64_t>(facts->size);
     return;
   }
-  if (type == L'A') return;
   std::uint64_t size = 0;
   SetTransferType(ctrl, type);
   if (DoSize(ctrl, name, &size) && size <= static_cast<std::uint64_t>(INT64_MAX))

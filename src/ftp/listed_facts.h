@@ -1,8 +1,8 @@
-// What the last remote listing said of its files, kept so that a receive of a
-// listed file needs no further command for its size or time: sizes from LIST
-// and MLSD, the modify fact from MLSD. Forgotten at each listing, change of
-// directory and connection, so a name is only ever looked up in the directory
-// that listed it.
+// What the last MLSD listing said of its files (exact sizes, the modify fact),
+// kept so that a receive of a listed file needs no further command for its size
+// or time. Forgotten at each listing, change of directory and connection, so a
+// name is only ever looked up in the directory that listed it. LIST sizes are
+// not kept: some layouts give blocks or rounded sizes.
 #pragma once
 
 #include <cstdint>
@@ -11,16 +11,16 @@
 #include "ftp/file_facts.h"
 
 void ForgetListedFacts();
-// A listed file's size text (used when it is all digits) and its MLSD facts.
-void NoteListedSize(std::wstring_view name, std::wstring_view size_text);
+// A listed file's MLSD facts.
 void NoteListedFacts(std::wstring_view name, const RemoteFacts& facts);
 // The facts noted for name, or nullptr.
 const RemoteFacts* ListedFacts(std::wstring_view name);
 
-// The size of the file the next receive brings, -1 when unknown: the listed
-// size, else SIZE where the server offers it (binary types only, whose count is
-// the bytes that arrive). For the progress shown; a receive is judged whole by
-// the server's own reply, never by this.
+// The exact size of the file the next receive brings, -1 when unknown: the
+// MLSD size fact, else SIZE where the server offers it (binary types only,
+// whose count is the bytes that arrive). A receive that brings fewer bytes
+// fails as one cut short, when its transfer reply announced no size of its own.
+// Set for one DoGet by the receive that asked; -1 for every other.
 extern std::int64_t receive_expected_bytes;
 // Before "RETR name": fills receive_expected_bytes (TYPE is set first when SIZE
 // is needed).

@@ -3,6 +3,7 @@
 
 #include "ftp/connection.h"
 #include "ftp/engine_ui.h"
+#include "ftp/listed_facts.h"
 #include "ftp/transfer.h"
 #include "ftp/transfer_internal.h"
 #include "ftp/transfer_progress.h"
@@ -147,12 +148,18 @@ int RecvFileData(int data, std::wstring_view dir, std::wstring_view name,
   }
   if (recv_failed) LogError(L"recv", recv_error);
   // After REST a server may announce the bytes still to come or the whole
-  // file's size: short is short by either reading.
-  const bool cut_short = announced_receive_bytes >= 0 && total < announced_receive_bytes &&
-                         total + transfer_restart < announced_receive_bytes;
+  // file's size: short is short by either reading. Without an announced size,
+  // the file's exact size as the server gave it before (its MLSD size fact or
+  // SIZE; never set for a resumed receive) counts.
+  const bool cut_short = announced_receive_bytes >= 0
+                             ? total < announced_receive_bytes && total + transfer_restart < announced_receive_bytes
+                             : receive_expected_bytes >= 0 && total < receive_expected_bytes;
   if (cut_short && !abort_requested) {
-    LogPrint(L"Received %ld of the %ld bytes announced: transfer failed", total,
-             announced_receive_bytes);
+    if (announced_receive_bytes >= 0)
+      LogPrint(L"Received %ld of the %ld bytes announced: transfer failed", total,
+               announced_receive_bytes);
+    else
+      LogPrint(L"Received %ld of the file's %ld bytes: transfer failed", total, receive_expected_bytes);
   }
   // Only data that arrived whole into its file counts as received.
   const bool failed = !file_open || write_failed || recv_failed || cut_short || abort_requested;

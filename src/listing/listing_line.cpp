@@ -1,5 +1,4 @@
 // One listing line into the remote pane of the main dialog.
-#include "ftp/listed_facts.h"
 #include "listing/host_types.h"
 #include "listing/parsers.h"
 #include "local/file_lists.h"
@@ -24,7 +23,6 @@ void ShowParsedLine(const ParsedLine& parsed) {
       AddDirectoryName(main_dialog, IDC_REMOTE_DIRS, entry.name, remote_dirs_widest);
     } else {
       AddFileRow(main_dialog, IDC_REMOTE_FILES, entry.name, entry.date, entry.size);
-      NoteListedSize(entry.name, entry.size);
     }
   }
 }

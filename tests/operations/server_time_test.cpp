@@ -1,6 +1,7 @@
 // A received file takes the server's modification time (the listing's modify
 // fact, else MDTM) once it has arrived whole, and only then; a file whose size
-// the listing did not give is asked for its SIZE first.
+// the listing did not give is asked for its SIZE first, and a receive shorter
+// than that size fails.
 #include <sys/stat.h>
 
 #include <string>
@@ -11,6 +12,8 @@
 #include "listing/dir_list.h"
 #include "operations/receive.h"
 #include "ops_fixture.h"
+#include "platform/ui/controls.h"
+#include "shell/app.h"
 #include "shell/main_dialog.h"
 
 namespace opstest {
@@ -96,6 +99,30 @@ TEST_F(ServerTimeTest, TheListedModifyFactNeedsNoCommandAndAnUnlistedSizeIsAsked
   EXPECT_EQ(std::count_if(commands.begin(), commands.end(),
                           [](const std::string& c) { return c.starts_with("MDTM") || c == "SIZE listed"; }),
             0);
+}
+
+TEST_F(ServerTimeTest, DataShorterThanTheExactSizeIsAFailedReceive) {
+  Dialogue d = LoginDialogue();
+  MlsdListing(d, {"type=file;size=5;modify=20200102030405; five"});
+  d.Expect("TYPE I").Reply("200 Binary");
+  // The data ends after three bytes, and the server still says all is well.
+  AddRetr(d, "five", "abc");
+  d.AwaitClose();
+  ScriptedFtpServer server;
+  server.AddSession(d);
+  server.Start();
+  Login(server);
+  server_features.mlst = server_features.mdtm = true;
+  DoDirList();
+  SelectFileRows(IDC_REMOTE_FILES, {L"five"});
+
+  ReceiveSelectedFiles();
+
+  EXPECT_TRUE(HasLogLine(L"Received 3 of the file's 5 bytes: transfer failed"));
+  EXPECT_EQ(ui::GetDlgItemText(main_dialog, IDC_STATUS_OPERATION), L"Error receiving");
+  ctrl_skt = CloseSocket(ctrl_skt);
+  server.WaitDone();
+  EXPECT_EQ(server.Failures(), std::vector<std::string>{});
 }
 
 }  // namespace
