@@ -27,8 +27,8 @@
 #include "operations/transfer_steps.h"
 #include "platform/net/sockets.h"
 #include "platform/text/encoding.h"
-#include "settings/program_options.h"
-#include "settings/session_profile.h"
+#include "state/program_options.h"
+#include "state/session_profile.h"
 #include "support/real_servers.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include "operations/receive.h"
 #include "ops_fixture.h"
 #include "platform/ui/controls.h"
-#include "shell/app.h"
-#include "shell/main_dialog.h"
+#include "state/app.h"
+#include "resources/ids.h"
 
 namespace opstest {
 namespace {
