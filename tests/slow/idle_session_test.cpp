@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "integration/shell_app.h"
+#include "resources/ids.h"
 #include "support/real_servers.h"
 
 namespace {
@@ -18,8 +19,8 @@ namespace {
 using shellapp::App;
 using shellapp::CountContaining;
 
-constexpr int kConnect = 2610;
-constexpr int kDisconnect = 2620;
+constexpr int kConnect = IDC_CONNECT;
+constexpr int kDisconnect = IDC_DISCONNECT;
 constexpr unsigned kServerIdleSeconds = 90;
 // pyftpdlib's answer to NOOP.
 constexpr const char* kNoopReply = "200 I successfully did nothing";
