@@ -14,7 +14,21 @@ bool HoldsLineBreak(std::string_view command) {
 
 bool HoldsNul(std::string_view command) { return command.find('\0') != std::string_view::npos; }
 
+unsigned long changing_commands_sent = 0;
+
+// The commands that ask, or set up a transfer, without changing any file.
+bool LeavesFilesAsTheyAre(std::string_view command) {
+  static constexpr std::string_view kAsking[] = {"TYPE", "SIZE", "MDTM", "MLST", "PASV", "EPSV", "PORT", "EPRT",
+                                                 "REST", "RETR", "LIST", "MLSD", "NLST", "PWD",  "NOOP"};
+  const std::string_view verb = command.substr(0, command.find(' '));
+  for (std::string_view asking : kAsking)
+    if (verb == asking) return true;
+  return false;
+}
+
 }  // namespace
+
+unsigned long ChangingCommandsSent() { return changing_commands_sent; }
 
 int SendCommand(int skt, std::wstring_view command) {
   last_reply_code = 0;
@@ -42,6 +56,7 @@ int SendCommand(int skt, std::wstring_view command) {
     return 0;
   }
   last_command_tick = threads::TickCount();
+  if (!LeavesFilesAsTheyAre(narrow)) ++changing_commands_sent;
   if (SendLine(skt, narrow) == -1) return 0;
   return GetReply(skt);
 }

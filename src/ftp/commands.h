@@ -18,6 +18,11 @@ constexpr std::size_t kCommandByteLimit = 4094;
 // that holds CR or LF, or is longer than kCommandByteLimit, is refused with a log
 // line and not sent (0).
 int SendCommand(int skt, std::wstring_view command);
+// How many commands SendCommand has sent that may change the server's files or
+// what a name refers to (all but those that only ask or set up a transfer:
+// TYPE, SIZE, MDTM, MLST, PASV, EPSV, PORT, EPRT, REST, RETR, LIST, MLSD, NLST,
+// PWD, NOOP). While it stays the same, a size the server gave still holds.
+unsigned long ChangingCommandsSent();
 // Sends an already formatted command, refusing one longer than
 // kCommandFormatLimit characters.
 int SendFormattedCommand(int skt, std::wstring_view command);

@@ -104,10 +104,32 @@ bool ParseFactsLine(std::wstring_view line, RemoteFacts* facts, std::wstring* na
   return true;
 }
 
+namespace {
+
+struct SizeAnswer {
+  std::wstring name;
+  std::uint64_t bytes = 0;
+  unsigned long after_command = 0;  // ChangingCommandsSent() once it was answered
+  bool known = false;
+};
+SizeAnswer latest_size;
+
+}  // namespace
+
 bool DoSize(int skt, std::wstring_view name, std::uint64_t* bytes) {
   if (!server_features.size) return false;
+  latest_size.known = false;
   SendCommandF(skt, L"SIZE %s", name);
-  return last_reply_code == 213 && ParseCount(ReplyValue(), bytes);
+  if (last_reply_code != 213 || !ParseCount(ReplyValue(), bytes)) return false;
+  latest_size = SizeAnswer{std::wstring(name), *bytes, ChangingCommandsSent(), true};
+  return true;
+}
+
+bool LatestSize(std::wstring_view name, std::uint64_t* bytes) {
+  if (!latest_size.known || latest_size.after_command != ChangingCommandsSent() || latest_size.name != name)
+    return false;
+  *bytes = latest_size.bytes;
+  return true;
 }
 
 bool DoMdtm(int skt, std::wstring_view name, std::int64_t* utc_seconds) {

@@ -17,6 +17,10 @@ struct RemoteFacts {
 // "SIZE name": true with the byte count of a 213 reply. The count is the one of
 // the current TYPE (SetTransferType(skt, L'I') first for the stored size).
 bool DoSize(int skt, std::wstring_view name, std::uint64_t* bytes);
+// True with the count of the last DoSize when it asked for name and no command
+// that may change files has been sent since (a receive after a SIZE of the
+// same file need not ask again).
+bool LatestSize(std::wstring_view name, std::uint64_t* bytes);
 // "MDTM name": true with the time of a 213 reply.
 bool DoMdtm(int skt, std::wstring_view name, std::int64_t* utc_seconds);
 // "MLST name": true when a 250 reply holds the entry's facts line.

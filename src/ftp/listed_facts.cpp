@@ -42,7 +42,7 @@ void LearnReceiveSize(int ctrl, std::wstring_view name, wchar_t type) {
   }
   std::uint64_t size = 0;
   SetTransferType(ctrl, type);
-  if (DoSize(ctrl, name, &size) && size <= static_cast<std::uint64_t>(INT64_MAX))
+  if ((LatestSize(name, &size) || DoSize(ctrl, name, &size)) && size <= static_cast<std::uint64_t>(INT64_MAX))
     receive_expected_bytes = static_cast<std::int64_t>(size);
 }
 
