@@ -29,6 +29,7 @@
 #include "platform/text/encoding.h"
 #include "state/program_options.h"
 #include "state/session_profile.h"
+#include "support/loopback_address.h"
 #include "support/real_servers.h"
 
 namespace {
@@ -47,11 +48,15 @@ class NamesRealServer : public ::testing::TestWithParam<std::string> {
     }
     ASSERT_NE(dlg.hwnd(), ui::kNoWindow);
     std::string why;
-    server_ = GetParam() == "vsftpd" ? ftptest::StartVsftpd(&why) : ftptest::StartPyftpdlib(&why);
+    // A loopback address of its own: no other test's late data connection.
+    address_ = text::Widen(ftptest::OwnLoopbackAddress());
+    const std::string address = text::ToUtf8(address_);
+    server_ = GetParam() == "vsftpd" ? ftptest::StartVsftpd(&why, nullptr, address)
+                                     : ftptest::StartPyftpdlib(&why, nullptr, address);
     if (!server_) GTEST_SKIP() << why;
     root.MakeDir("Temp");
     session_profile = SessionProfile{};
-    session_profile.Host = L"127.0.0.1";
+    session_profile.Host = address_;
     session_profile.FtpPort = server_->port;
     session_profile.Uid = text::Widen(server_->user);
     session_profile.Pwd = text::Widen(server_->password);
@@ -87,7 +92,7 @@ class NamesRealServer : public ::testing::TestWithParam<std::string> {
   }
 
   void Login() {
-    ctrl_skt = DoConnect(L"127.0.0.1");
+    ctrl_skt = DoConnect(address_);
     ASSERT_NE(ctrl_skt, -1) << Log();
     ASSERT_TRUE(connected);
     if (server_->upload_dir != "/") ASSERT_EQ(DoCwd(ctrl_skt, text::Widen(server_->upload_dir)), 2) << Log();
@@ -114,6 +119,7 @@ class NamesRealServer : public ::testing::TestWithParam<std::string> {
     return static_cast<std::int64_t>(st.st_mtime);
   }
 
+  std::wstring address_;
   TempDeviceRoot root;
   TestDialog dlg;
   std::unique_ptr<ftptest::RealServer> server_;
