@@ -2,6 +2,15 @@
 // brackets), an IPv4 literal or a name; a name's addresses are tried in turn.
 #include <gtest/gtest.h>
 
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "engine_fixture.h"
@@ -57,22 +66,60 @@ TEST_F(HostAddressesTest, LiteralsAndNamesReachTheServerOfTheirFamily) {
   }
 }
 
-// "localhost" of both families: with the server on the address tried last
-// only, the first is refused and the next one logged and reached.
+// Runs body in a child process whose /etc/hosts (in a mount namespace of its
+// own, the machine's file untouched) is hosts; false with why when the child
+// cannot have one (not root). The child's failures fail the test.
+bool WithHostsFile(const std::string& hosts, const std::function<void()>& body, std::string* why) {
+  char path[] = "/tmp/corvane-hosts-XXXXXX";
+  const int fd = mkstemp(path);
+  if (fd < 0 || write(fd, hosts.data(), hosts.size()) != static_cast<ssize_t>(hosts.size())) {
+    *why = "cannot write a hosts file";
+    return false;
+  }
+  close(fd);
+  constexpr int kNoNamespace = 77;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount(path, "/etc/hosts", nullptr, MS_BIND, nullptr) != 0)
+      _exit(kNoNamespace);
+    body();
+    std::fflush(stdout);
+    _exit(::testing::Test::HasFailure() ? 1 : 0);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  unlink(path);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == kNoNamespace) {
+    *why = "no mount namespace of our own (needs root)";
+    return false;
+  }
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child's checks failed (above)";
+  return true;
+}
+
+// "localhost" of both families, as a hosts file of today lists it: with the
+// server on the address tried last, the first is refused and logged, the next
+// is tried and connects.
 TEST_F(HostAddressesTest, EachAddressOfANameIsTriedInTurn) {
-  std::vector<net::Address> found;
-  ASSERT_TRUE(net::LookupHostAddresses("localhost", &found));
-  if (found.size() < 2) GTEST_SKIP() << "localhost has a single address here (" << net::AddressText(found[0]) << ")";
-  const std::string last = net::AddressText(found.back());
-  ScriptedFtpServer server(last);
-  server.AddSession(Dialogue().Reply("220 hi").AwaitClose());
-  server.Start();
-  ExpectConnected(server, L"localhost", last.c_str());
-  EXPECT_TRUE(LogHas(text::Format(L"Trying %s ...", text::Widen(last)))) << DumpLog();
-  EXPECT_TRUE(LogHasPrefix(text::Format(L"Can't connect to localhost (%s) ftp service port",
-                                        text::Widen(net::AddressText(found.front())))))
-      << DumpLog();
-  EXPECT_TRUE(server.WaitDone());
+  std::string why;
+  if (!ftptest::LoopbackV6Available(&why)) GTEST_SKIP() << why;
+  const bool ran = WithHostsFile("127.0.0.1 localhost\n::1 localhost\n", [&] {
+    std::vector<net::Address> found;
+    ASSERT_TRUE(net::LookupHostAddresses("localhost", &found));
+    ASSERT_EQ(found.size(), 2u);
+    const std::string last = net::AddressText(found.back());
+    ScriptedFtpServer server(last);
+    server.AddSession(Dialogue().Reply("220 hi").AwaitClose());
+    server.Start();
+    ExpectConnected(server, L"localhost", last.c_str());
+    EXPECT_TRUE(LogHas(text::Format(L"Trying %s ...", text::Widen(last)))) << DumpLog();
+    EXPECT_TRUE(LogHasPrefix(text::Format(L"Can't connect to localhost (%s) ftp service port",
+                                          text::Widen(net::AddressText(found.front())))))
+        << DumpLog();
+    EXPECT_TRUE(server.WaitDone());
+  }, &why);
+  if (!ran) GTEST_SKIP() << why;
 }
 
 TEST_F(HostAddressesTest, MistypedIpv6AddressIsNoHostEntry) {
