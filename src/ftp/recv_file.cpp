@@ -91,7 +91,8 @@ int RecvFileData(int data, std::wstring_view dir, std::wstring_view name,
   bool write_failed = false;
   bool last_piece_full = false;
   ByteCountField count_field(IDC_RECEIVED_BYTES);
-  TransferProgress progress(-1, announced_receive_bytes);
+  // The exact size the server gave before (SIZE, MLSD) is the best known.
+  TransferProgress progress(receive_expected_bytes, announced_receive_bytes);
   // Pieces go straight into the file's write buffer: no copy, no lock per piece.
   std::optional<files::BufferWriter> writer;
   if (file_open) writer.emplace(recv_file);

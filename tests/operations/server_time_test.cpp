@@ -92,6 +92,9 @@ TEST_F(ServerTimeTest, TheListedModifyFactNeedsNoCommandAndAnUnlistedSizeIsAsked
 
   EXPECT_EQ(ModifiedAt("listed"), k20200102030405);
   EXPECT_EQ(ModifiedAt("sizeless"), k20200102030405);
+  // The progress of the last file took its size from SIZE.
+  EXPECT_EQ(ui::GetDlgItemText(main_dialog, IDC_TRANSFER_PROGRESS).rfind(L"100% of 2 bytes", 0), 0u)
+      << ui::GetDlgItemText(main_dialog, IDC_TRANSFER_PROGRESS);
   ctrl_skt = CloseSocket(ctrl_skt);
   server.WaitDone();
   EXPECT_EQ(server.Failures(), std::vector<std::string>{});
