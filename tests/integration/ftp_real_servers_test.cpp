@@ -22,6 +22,7 @@
 #include "platform/text/encoding.h"
 #include "state/program_options.h"
 #include "state/session_profile.h"
+#include "support/engine_session.h"
 #include "support/kept_log.h"
 #include "support/loopback_address.h"
 #include "support/real_servers.h"
@@ -47,16 +48,10 @@ void InstallLogKeeperOnce() {
 
 // A fresh session for the server's user and fresh options (4096 bytes a send),
 // with no connection.
-void ResetEngineFor(const ftptest::RealServer& server) {
-  session_profile = SessionProfile{};
-  session_profile.FtpPort = server.port;
-  session_profile.Uid = text::Widen(server.user);
-  session_profile.Pwd = text::Widen(server.password);
-  session_profile.Timeout = 30;
-  program_options = ProgramOptions{};
+// The shared set-up, with the piece size these transfers are measured at.
+void ResetEngineForTransfers(const ftptest::RealServer& server) {
+  ftptest::ResetEngineFor(server);
   program_options.TransSize = 4096;
-  ctrl_skt = data_skt = listen_skt = -1;
-  connected = false;
   in_command = 0;
 }
 
@@ -104,18 +99,14 @@ class FtpRealServerTest : public ::testing::TestWithParam<Case> {
     fs::create_directories(root_ / "got");
     files::SetRoot(root_);
 
-    ResetEngineFor(*server_);
+    ResetEngineForTransfers(*server_);
     session_profile.Host = text::Widen(server_->address);
     program_options.passive_mode = GetParam().passive ? 1 : 0;
     LogKeeper::Clear();
   }
 
   void TearDown() override {
-    if (ctrl_skt != -1) {
-      SendCommand(ctrl_skt, L"QUIT");
-      ctrl_skt = CloseSocket(ctrl_skt);
-    }
-    connected = false;
+    ftptest::EndEngineSession();
     server_.reset();
     std::error_code ignored;
     fs::remove_all(root_, ignored);
@@ -191,7 +182,7 @@ class FtpRealServerFamilyTest : public ::testing::TestWithParam<FamilyCase> {
     fs::remove_all(root_);
     fs::create_directories(root_ / "got");
     files::SetRoot(root_);
-    ResetEngineFor(*server_);
+    ResetEngineForTransfers(*server_);
   }
 
   void TearDown() override {
@@ -202,11 +193,7 @@ class FtpRealServerFamilyTest : public ::testing::TestWithParam<FamilyCase> {
   }
 
   void Logout() {
-    if (ctrl_skt != -1) {
-      SendCommand(ctrl_skt, L"QUIT");
-      ctrl_skt = CloseSocket(ctrl_skt);
-    }
-    connected = false;
+    ftptest::EndEngineSession();
   }
 
   // The log holds a line that starts with prefix.

@@ -35,6 +35,7 @@
 #include "state/program_options.h"
 #include "state/session_profile.h"
 #include "support/loopback_address.h"
+#include "support/engine_session.h"
 #include "support/kept_log.h"
 #include "support/real_servers.h"
 #include "support/test_certificates.h"
@@ -130,28 +131,17 @@ class FtpsRealServerTest : public ::testing::TestWithParam<Case> {
     fs::create_directories(root_ / "Temp");
     files::SetRoot(root_);
 
-    session_profile = SessionProfile{};
+    ftptest::ResetEngineFor(*server_);
     session_profile.Host = text::Widen(server_->address);
-    session_profile.FtpPort = server_->port;
-    session_profile.Uid = text::Widen(server_->user);
-    session_profile.Pwd = text::Widen(server_->password);
-    session_profile.Timeout = 30;
     session_profile.Security = GetParam().implicit ? kSecurityImplicit : kSecurityExplicit;
-    program_options = ProgramOptions{};
     program_options.TransSize = 4096;
     program_options.passive_mode = GetParam().passive ? 1 : 0;
-    ctrl_skt = data_skt = listen_skt = -1;
-    connected = false;
     in_command = 0;
     TlsLogKeeper::Clear();
   }
 
   void TearDown() override {
-    if (ctrl_skt != -1) {
-      SendCommand(ctrl_skt, L"QUIT");
-      ctrl_skt = CloseSocket(ctrl_skt);
-    }
-    connected = false;
+    ftptest::EndEngineSession();
     server_.reset();
     std::error_code ignored;
     fs::remove_all(root_, ignored);

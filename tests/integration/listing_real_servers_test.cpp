@@ -23,6 +23,7 @@
 #include "platform/text/encoding.h"
 #include "state/program_options.h"
 #include "state/session_profile.h"
+#include "support/engine_session.h"
 #include "support/real_servers.h"
 
 namespace {
@@ -48,26 +49,15 @@ class ListingRealServer : public ::testing::TestWithParam<Case> {
     if (!server_) GTEST_SKIP() << why;
     root.MakeDir("Temp");
 
-    session_profile = SessionProfile{};
+    ftptest::ResetEngineFor(*server_);
     session_profile.Host = L"127.0.0.1";
-    session_profile.FtpPort = server_->port;
-    session_profile.Uid = text::Widen(server_->user);
-    session_profile.Pwd = text::Widen(server_->password);
-    session_profile.Timeout = 30;
-    program_options = ProgramOptions{};
     program_options.passive_mode = GetParam().passive ? 1 : 0;
-    ctrl_skt = data_skt = listen_skt = -1;
-    connected = false;
     host_type_detected = false;
     ResetStatusHistory();
   }
 
   void TearDown() override {
-    if (ctrl_skt != -1) {
-      SendCommand(ctrl_skt, L"QUIT");
-      ctrl_skt = CloseSocket(ctrl_skt);
-    }
-    connected = false;
+    ftptest::EndEngineSession();
     host_type_detected = false;
     server_.reset();
   }

@@ -29,6 +29,7 @@
 #include "platform/text/encoding.h"
 #include "state/program_options.h"
 #include "state/session_profile.h"
+#include "support/engine_session.h"
 #include "support/loopback_address.h"
 #include "support/real_servers.h"
 
@@ -55,27 +56,16 @@ class NamesRealServer : public ::testing::TestWithParam<std::string> {
                                      : ftptest::StartPyftpdlib(&why, nullptr, address);
     if (!server_) GTEST_SKIP() << why;
     root.MakeDir("Temp");
-    session_profile = SessionProfile{};
+    ftptest::ResetEngineFor(*server_);
     session_profile.Host = address_;
-    session_profile.FtpPort = server_->port;
-    session_profile.Uid = text::Widen(server_->user);
-    session_profile.Pwd = text::Widen(server_->password);
-    session_profile.Timeout = 30;
-    program_options = ProgramOptions{};
     program_options.passive_mode = 1;
-    ctrl_skt = data_skt = listen_skt = -1;
-    connected = false;
     host_type_detected = false;
     local_cwd = L"\\";
     ResetStatusHistory();
   }
 
   void TearDown() override {
-    if (ctrl_skt != -1) {
-      SendCommand(ctrl_skt, L"QUIT");
-      ctrl_skt = CloseSocket(ctrl_skt);
-    }
-    connected = false;
+    ftptest::EndEngineSession();
     host_type_detected = false;
     server_.reset();
   }
